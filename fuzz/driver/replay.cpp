@@ -1,0 +1,33 @@
+// Replays inputs through a fuzz target when libFuzzer is not available:
+// every argument is a file, or a folder whose files are all replayed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+static void replay_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+int main(int argc, char** argv) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::filesystem::path path = argv[i];
+    if (!path.empty() && path.native()[0] == '-') continue;  // libFuzzer options
+    if (std::filesystem::is_directory(path)) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+        if (entry.is_regular_file()) replay_file(entry.path()), ++count;
+    } else {
+      replay_file(path), ++count;
+    }
+  }
+  std::printf("replayed %d inputs\n", count);
+  return 0;
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The kit: the engine's only door to the platform. One `Kit` record holds the
+// images, the drawing state, the input snapshot, the window menu, the text
+// input fields and the display state; free functions operate on it. The window,
+// events and clock come from a `Platform` backend (platform.h): SDL for a real
+// window, headless for tests and batch runs. All drawing is done in software
+// here, so both backends show exactly the same pixels.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/image.h"
+
+namespace quor::kit {
+
+class Platform;
+struct KitAudio;   // sound handles and the music stream (kit/audio.h)
+struct FontCache;  // opened font faces (kit/font.h)
+
+// ---------------------------------------------------------------------------
+// Drawables ("video images"): what the drawing functions draw. Made from a
+// memory image (a copy of its pixels at the time of making), or blank
+// off-screen images that receive copies of the draw target, or rule images
+// made from 8-bit masks. All of them can be lost at once (a device loss);
+// the engine then rebuilds them from what it kept.
+struct Drawable {
+  Image image;          // pixels as drawn (32-bit); rule images keep levels in `image.index`
+  bool is_rule = false;
+};
+
+struct DrawableTable {
+  std::vector<Drawable> slots;
+  std::vector<bool> used;
+};
+
+// The back buffer is the default draw target; -1 names it.
+constexpr int kBackBuffer = -1;
+
+enum class Blend { None, Alpha };  // None: opacity ignored (drawn at 255)
+
+struct DrawState {
+  int target = kBackBuffer;  // drawable receiving draws, or the back buffer
+  Blend blend = Blend::None;
+  int opacity = 255;         // 0-255, used in Blend::Alpha
+  int default_font_size = 16;  // pixel em of the default-font text drawer
+};
+
+// ---------------------------------------------------------------------------
+// Input as the platform last reported it.
+struct InputState {
+  int mouse_x = 0, mouse_y = 0;  // drawing-surface coordinates; y < 0 over the menu bar
+  int buttons = 0;               // bit 0 left, bit 1 right, bit 2 middle
+  int wheel = 0;                 // movement since the last `read_wheel`
+  std::uint8_t keys[256] = {};   // 1 = down, by DirectInput scan code
+  std::vector<std::string> dropped_files;  // oldest first
+  bool window_active = true;
+};
+
+// Mouse button bits.
+constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4;
+
+// ---------------------------------------------------------------------------
+// Window menu: top-level entries with optional sub-entries, found by caption
+// (Shift_JIS). Drawn by the kit as a menu bar above the picture in windowed
+// display; a chosen entry raises its `chosen` flag until asked.
+struct MenuEntry {
+  std::string caption;   // Shift_JIS
+  std::string parent;    // empty for a top-level entry
+  bool enabled = true;
+  bool chosen = false;
+};
+
+struct Menu {
+  std::vector<MenuEntry> entries;  // in the order they were added
+  int open_top = -1;               // index of the top-level entry whose list is open
+  int hover = -1;
+};
+
+// Text-input field: typing (0), confirmed with Enter (1), cancelled with Esc (2);
+// -1 for a field that does not exist.
+struct InputField {
+  int max_bytes = 0;
+  std::string text;     // Shift_JIS, at most max_bytes bytes
+  std::string editing;  // IME composition shown but not yet committed (UTF-8)
+  int state = 0;
+  bool active = false;
+};
+
+struct InputFields {
+  std::vector<InputField> slots;
+  std::vector<bool> used;
+};
+
+// ---------------------------------------------------------------------------
+// Display.
+struct DisplayMode {
+  int width = 0, height = 0, bits = 32;
+};
+
+enum class WindowStyle { Framed, Borderless };
+
+struct DisplayState {
+  int width = 640, height = 480, bits = 32;  // the graphics mode: size of the back buffer
+  bool fullscreen = false;
+  WindowStyle style = WindowStyle::Framed;
+  double scale = 1.0;          // window magnification last set or dragged to
+  bool resizable = true;
+  bool cursor_visible = true;
+  std::string caption;         // Shift_JIS
+};
+
+// ---------------------------------------------------------------------------
+struct Kit {
+  std::unique_ptr<Platform> platform;
+  ImageTable images;
+  DrawableTable drawables;
+  Image back_buffer;  // the graphics mode's surface
+  DrawState draw;
+  InputState input;
+  Menu menu;
+  InputFields fields;
+  DisplayState display;
+  std::unique_ptr<FontCache> fonts;
+  std::unique_ptr<KitAudio> audio;
+  std::function<void()> on_restore;  // called after all drawables were lost
+  std::function<void(const Image& frame)> on_present;  // sees every presented frame
+  bool initialised = false;
+
+  Kit();
+  ~Kit();
+  Kit(const Kit&) = delete;
+  Kit& operator=(const Kit&) = delete;
+};
+
+// Lifecycle. `init` opens the window (or the virtual display) at the current
+// graphics mode; 0 ok, -1 failure.
+int init(Kit&);
+void shutdown(Kit&);
+
+// Window and display settings (before or after init).
+int set_graphics_mode(Kit&, int width, int height, int bits = 32);  // 0 ok, -1 refused
+int set_fullscreen(Kit&, bool fullscreen);                          // 0 ok, -1 failure
+void set_window_style(Kit&, WindowStyle);
+void set_window_scale(Kit&, double scale);
+double window_scale(Kit&);  // current magnification (changes when the user drags the frame)
+void set_window_position(Kit&, int x, int y);
+void set_resizable(Kit&, bool);
+void set_window_caption(Kit&, std::string_view sjis_caption);
+void set_window_icon(Kit&, const Image& icon);
+void show_cursor(Kit&, bool visible);
+std::vector<DisplayMode> display_modes(Kit&);
+void desktop_size(Kit&, int& width, int& height);
+void work_area_size(Kit&, int& width, int& height);
+int refresh_rate(Kit&);
+
+// Events and time. `process_messages` pumps the platform's events into the
+// input state and returns -1 once the window was closed, else 0.
+int process_messages(Kit&);
+int now_ms(Kit&);
+void present(Kit&);
+
+// Memory images live in `kit.images` (image.h functions). Drawables:
+int make_drawable(Kit&, int image_handle);   // copy of a memory image; -1 when it has none
+int make_drawable(Kit&, const Image& image);
+int make_screen_drawable(Kit&, int width, int height);  // blank, opaque, receives copies
+int make_rule_drawable(Kit&, const Image& indexed_mask);  // levels = palette index value
+void update_drawable(Kit&, int drawable, const Image& image);  // replace its pixels
+void delete_drawable(Kit&, int drawable);
+// Loses every drawable at once (a device loss) and calls `on_restore`.
+void delete_all_drawables(Kit&);
+Drawable* find_drawable(Kit&, int drawable);
+bool drawable_size(Kit&, int drawable, int& width, int& height);
+
+// Drawing into the draw target. Coordinates are drawing-surface pixels;
+// everything is clipped to the target. With Blend::Alpha each source pixel
+// weighs opacity (times its alpha when `use_alpha`); the target's alpha is
+// left as it was.
+void set_draw_target(Kit&, int drawable_or_back_buffer);
+void set_blend(Kit&, Blend, int opacity);
+void clear_target(Kit&);  // opaque black
+void draw_image(Kit&, int x, int y, int drawable, bool use_alpha);
+void draw_image_part(Kit&, int x, int y, int src_x, int src_y, int width, int height, int drawable,
+                     bool use_alpha);
+void draw_stretched(Kit&, int x1, int y1, int x2, int y2, int drawable, bool use_alpha);
+// Draws `drawable` through `rule` (same size, placed at x, y): where the rule
+// level is above `threshold` the picture stays; low levels vanish first as the
+// threshold rises 0..255; `edge` 1 is a hard edge, 64 a soft ramp of 64 levels.
+void draw_through_rule(Kit&, int x, int y, int drawable, int rule, int threshold, int edge);
+// Copies the target rectangle x1,y1..x2,y2 (exclusive) into `drawable` at 0,0.
+void copy_target_rect(Kit&, int x1, int y1, int x2, int y2, int drawable);
+void fill_rect(Kit&, int x1, int y1, int x2, int y2, std::uint32_t rgb);
+
+// Default-font text (Shift_JIS), a Japanese gothic face at any pixel size.
+void set_default_font_size(Kit&, int pixel_em);
+int text_width(Kit&, std::string_view sjis_text);
+void draw_text(Kit&, int x, int y, std::string_view sjis_text, std::uint32_t rgb);
+
+// Input, as the platform reported it by the last `process_messages`.
+void mouse_position(Kit&, int& x, int& y);  // drawing-surface coordinates
+int mouse_buttons(Kit&);
+int read_wheel(Kit&);  // movement since the last call, then reset
+void read_keys(Kit&, std::uint8_t out[256]);
+const std::vector<std::string>& dropped_files(Kit&);
+void clear_dropped_files(Kit&);
+bool window_active(Kit&);
+
+// Window menu.
+void menu_clear(Kit&);
+void menu_add(Kit&, std::string_view parent_sjis, std::string_view caption_sjis);  // parent "" = top level
+void menu_remove(Kit&, std::string_view caption_sjis);
+void menu_enable(Kit&, std::string_view caption_sjis, bool enabled);
+bool menu_has(Kit&, std::string_view caption_sjis);
+bool menu_was_chosen(Kit&, std::string_view caption_sjis);  // true once per choice
+int menu_bar_height(Kit&);  // pixels above the picture; 0 in full screen or with no entries
+
+// Text-input fields.
+int make_input_field(Kit&, int max_bytes);
+void activate_input_field(Kit&, int field);
+int input_field_state(Kit&, int field);  // 0 typing, 1 confirmed, 2 cancelled, -1 none
+std::string input_field_text(Kit&, int field);  // Shift_JIS
+void draw_input_field(Kit&, int field, int x, int y);
+void draw_input_cursor(Kit&, int x, int y);
+void delete_input_field(Kit&, int field);
+
+}  // namespace quor::kit

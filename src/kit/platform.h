@@ -1,0 +1,33 @@
+#pragma once
+// The seam between the kit and a window system. A backend shows the back
+// buffer, pumps events into the kit's input state, keeps time and reports the
+// desktop. Two backends exist: SDL (sdl/) and headless (headless/).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "kit/kit.h"
+
+namespace quor::kit {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual int open(Kit&) = 0;  // 0 ok, -1 failure
+  virtual void close(Kit&) = 0;
+  // Pump events into kit.input (and the menu and input fields); -1 when closed.
+  virtual int pump(Kit&) = 0;
+  virtual void present(Kit&, const Image& frame) = 0;
+  virtual int now_ms() = 0;
+  // Display changes already recorded in kit.display; the backend applies them.
+  virtual int apply_display(Kit&) = 0;  // 0 ok, -1 the mode cannot be set
+  virtual void set_window_position(Kit&, int x, int y) = 0;
+  virtual void set_window_icon(Kit&, const Image& icon) = 0;
+  virtual double current_scale(Kit&) = 0;
+  virtual std::vector<DisplayMode> display_modes() = 0;
+  virtual void desktop_size(int& width, int& height) = 0;
+  virtual void work_area_size(int& width, int& height) = 0;
+  virtual int refresh_rate() = 0;
+};
+
+}  // namespace quor::kit
