@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/image.h"
+#include "kit/report.h"
 
 namespace quor::kit {
 
@@ -127,6 +128,7 @@ struct Kit {
   std::unique_ptr<KitAudio> audio;
   std::function<void()> on_restore;  // called after all drawables were lost
   std::function<void(const Image& frame)> on_present;  // sees every presented frame
+  Reporter reporter;  // bad data and script errors (kit/report.h)
   bool initialised = false;
 
   Kit();
