@@ -19,6 +19,11 @@ inline int sjis_char_length(std::string_view text, std::size_t i) {
   return (i + 1 < text.size() && is_sjis_lead(static_cast<unsigned char>(text[i]))) ? 2 : 1;
 }
 
+// ASCII letters upper- or lower-cased; second bytes of double-byte characters
+// are left alone (they can look like ASCII letters).
+std::string sjis_upper(std::string_view text);
+std::string sjis_lower(std::string_view text);
+
 // Shift_JIS to UTF-8. Bytes that do not convert become U+FFFD.
 std::string sjis_to_utf8(std::string_view sjis);
 

@@ -1,0 +1,22 @@
+#include "kit/report.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "kit/sjis.h"
+
+namespace quor::kit {
+
+void report(Reporter& reporter, std::string_view formatted_sjis) {
+  if (!reporter.enabled) return;
+  reporter.lines.emplace_back(formatted_sjis);
+  if (reporter.echo) std::fprintf(stderr, "%s\n", sjis_to_utf8(formatted_sjis).c_str());
+}
+
+bool write_report_log(const Reporter& reporter, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const auto& line : reporter.lines) out << line << "\r\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace quor::kit
