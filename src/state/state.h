@@ -1,0 +1,109 @@
+#pragma once
+// The engine's shared state: the frame clock, the screen geometry, the input
+// snapshot of the frame, the mode fields that decide which screen runs and
+// which takes the input, the play flags, and the paths and names set at
+// start-up. One instance lives in the Engine; every part reads it, the parts
+// named in each comment write it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quor {
+
+// Scene modes: which screen runs.
+enum SceneMode : int {
+  kSceneStopped = 0,  // after a fatal script error nothing runs
+  kSceneStory = 1,
+  kSceneChoice = 2,
+  kSceneClickMap = 3,
+  kSceneViewer = 5,
+  kSceneStaffRoll = 7,
+};
+
+// Overlay screens over the scene, taking the input first.
+enum OverlayScreen : int {
+  kOverlayNone = 0,
+  kOverlayWindowHidden = 1,
+  kOverlayBacklog = 2,
+  kOverlayWindowBacklog = 3,
+  kOverlaySettings = 4,
+  kOverlaySaveLoad = 5,
+  kOverlayPanic = 7,
+};
+
+// What the story script waits for.
+enum TextWait : int {
+  kWaitNone = 0,
+  kWaitPageClick = 1,
+  kWaitLineClick = 2,
+  kWaitVoice = 3,
+  kWaitEffect = 4,
+  kWaitVoiceAndEffect = 5,
+};
+
+// Timing of the main loop.
+constexpr int kFramePeriodMs = 16;
+constexpr int kSkipThresholdMs = 16;
+constexpr int kSkipCeiling = 8;
+constexpr int kScriptBudgetMs = 10;
+constexpr int kWorkAreaMargin = 64;
+
+struct EngineState {
+  // Frame clock (main loop).
+  int frame_start = 0;     // kit clock at the start of the frame, ms
+  int frame_counter = 0;   // frames presented by the main loop
+  int frame_skip = 0;      // 0..8 extra steps for frame-driven animations
+  int wait_timer = 0;      // ms left of a script wait; a click clears it
+
+  // Screen geometry.
+  int screen_width = 640, screen_height = 480;    // logical game screen
+  int display_width = 640, display_height = 480;  // graphics mode in use
+  int display_depth = 32;
+  int screen_offset_x = 0, screen_offset_y = 0;   // logical screen in the surface
+  int desktop_width = 0, desktop_height = 0;      // at start-up
+  double window_scale = 1.0;
+
+  // Input snapshot of the frame.
+  int mouse_x = 0, mouse_y = 0;          // logical-screen coordinates
+  int raw_mouse_x = 0, raw_mouse_y = 0;  // surface coordinates
+  int mouse_buttons = 0, previous_mouse_buttons = 0;
+  int wheel = 0;
+  std::array<std::array<std::uint8_t, 256>, 2> key_buffers{};
+  int key_buffer_index = 0;  // which buffer holds this frame's keys
+  bool standard_size_menu = false;  // the menu holds an added "標準サイズ" entry
+
+  // Mode fields.
+  int scene_mode = kSceneStopped;
+  int overlay = kOverlayNone;
+  int previous_overlay = kOverlayNone;
+  int dialog_kind = 0;
+  int panel_kind = 0;
+  int text_wait = kWaitNone;
+  int blocking_visual = 0;  // 1 movie, 2/3 timed picture or effect
+  int step_again = 0;
+
+  // Play flags.
+  int skip_mode = 0;
+  int unread_skip = 0;
+  int auto_mode = 0;
+  int auto_countdown = 0;
+  int already_read = 0;
+  int quit_request = 0;
+  int names_changed = 0;
+
+  // Paths and names (Shift_JIS).
+  std::string game_title;
+  std::string current_dir;    // every relative file name is taken from here
+  std::string save_folder;
+  std::string second_data_folder;
+  std::string temp_folder;
+  std::array<std::string, 4> default_names;
+  std::string text_font_name;
+  int text_size = 0;
+  int glyph_cell_size = 0;
+  int text_speed_step = 0;
+  // Entries 0-3 the current character names, 9 the save title; 4-8 stay empty.
+  std::array<std::string, 10> name_table;
+};
+
+}  // namespace quor
