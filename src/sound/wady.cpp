@@ -1,0 +1,127 @@
+// WADY header and decoder.
+#include "sound/wady.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quor {
+namespace {
+
+std::uint16_t read_u16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+void write_u16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void write_u32(std::uint8_t* p, std::uint32_t v) {
+  write_u16(p, v);
+  write_u16(p + 2, v >> 16);
+}
+
+}  // namespace
+
+int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out) {
+  if (bytes.size() < kWadyHeaderSize) return -1;
+  if (std::memcmp(bytes.data(), "WADY", 4) != 0) return -1;
+  WadyHeader h;
+  h.scale = bytes[5];
+  h.channels = read_u16(bytes, 6);
+  h.sample_rate = read_u32(bytes, 8);
+  h.data_size = read_u32(bytes, 12);
+  h.loop_start = read_u32(bytes, 24);
+  h.loop_predictor[0] = static_cast<std::int16_t>(read_u16(bytes, 28));
+  h.loop_predictor[1] = static_cast<std::int16_t>(read_u16(bytes, 30));
+  if (h.channels != 1 && h.channels != 2) return -1;
+  if (h.sample_rate == 0) return -1;
+  out = h;
+  return 0;
+}
+
+int check_wady_stream(const WadyHeader& h, std::size_t data_available) {
+  if (h.channels != 1 && h.channels != 2) return -1;
+  if (h.sample_rate == 0) return -1;
+  if (static_cast<std::uint64_t>(h.sample_rate) * h.channels > kWadyMaxCodesPerSecond) return -1;
+  if (h.data_size > data_available) return -1;
+  const std::uint32_t frames = h.data_size / static_cast<std::uint32_t>(h.channels);
+  if (frames == 0) return -1;
+  if (wady_loop_frame(h) >= frames) return -1;
+  return 0;
+}
+
+std::uint32_t wady_loop_frame(const WadyHeader& h) {
+  return h.channels > 0 ? h.loop_start / static_cast<std::uint32_t>(h.channels) : 0;
+}
+
+std::array<std::uint8_t, kWadyHeaderSize> make_wady_header(const WadyHeader& h) {
+  std::array<std::uint8_t, kWadyHeaderSize> b{};
+  std::memcpy(b.data(), "WADY", 4);
+  b[5] = static_cast<std::uint8_t>(h.scale);
+  write_u16(&b[6], static_cast<std::uint32_t>(h.channels));
+  write_u32(&b[8], h.sample_rate);
+  write_u32(&b[12], h.data_size);
+  write_u32(&b[24], h.loop_start);
+  write_u16(&b[28], static_cast<std::uint16_t>(h.loop_predictor[0]));
+  write_u16(&b[30], static_cast<std::uint16_t>(h.loop_predictor[1]));
+  // The decoded output's wave format: PCM, 16 bits per sample.
+  const std::uint32_t block_align = 2u * static_cast<std::uint32_t>(h.channels);
+  write_u16(&b[32], 1);
+  write_u16(&b[34], static_cast<std::uint32_t>(h.channels));
+  write_u32(&b[36], h.sample_rate);
+  write_u32(&b[40], h.sample_rate * block_align);
+  write_u16(&b[44], block_align);
+  write_u16(&b[46], 16);
+  return b;
+}
+
+std::size_t decode_wady(std::span<const std::uint8_t> codes, int channels, int scale,
+                        WadyPredictors& predictors, bool silent, std::span<std::int16_t> out) {
+  if (channels != 1 && channels != 2) return 0;
+  const std::size_t width = static_cast<std::size_t>(channels);
+  const std::size_t frames = std::min(codes.size(), out.size()) / width;
+  const std::size_t samples = frames * width;
+  if (channels == 1) {
+    std::int16_t p = predictors.value[0];
+    for (std::size_t i = 0; i < samples; ++i) {
+      p = wady_step(p, codes[i], scale);
+      out[i] = silent ? 0 : p;
+    }
+    predictors.value[0] = p;
+  } else {
+    std::int16_t left = predictors.value[0], right = predictors.value[1];
+    for (std::size_t i = 0; i < samples; i += 2) {
+      left = wady_step(left, codes[i], scale);
+      right = wady_step(right, codes[i + 1], scale);
+      out[i] = silent ? 0 : left;
+      out[i + 1] = silent ? 0 : right;
+    }
+    predictors.value[0] = left;
+    predictors.value[1] = right;
+  }
+  return frames;
+}
+
+int decode_wady_stream(std::span<const std::uint8_t> bytes, WadyHeader& header,
+                       std::vector<std::int16_t>& pcm) {
+  WadyHeader h;
+  if (parse_wady_header(bytes, h) != 0) return -1;
+  const std::size_t available = bytes.size() - kWadyHeaderSize;
+  if (h.data_size > available) return -1;
+  const std::size_t frames = h.data_size / static_cast<std::size_t>(h.channels);
+  pcm.assign(frames * static_cast<std::size_t>(h.channels), 0);
+  WadyPredictors predictors;
+  decode_wady(bytes.subspan(kWadyHeaderSize, h.data_size), h.channels, h.scale, predictors, false,
+              pcm);
+  header = h;
+  return 0;
+}
+
+}  // namespace quor
