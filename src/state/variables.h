@@ -37,6 +37,7 @@ struct VariableBanks {
   std::vector<std::int32_t> g = std::vector<std::int32_t>(100);
   std::vector<std::uint8_t> read_marks = std::vector<std::uint8_t>(kReadMarkCount / 8);
   std::vector<std::uint8_t> gallery_marks = std::vector<std::uint8_t>(kGalleryMarkBytes);
+  std::uint32_t random_state = 0;  // generator of the random operand, seeded at start-up
 };
 
 // True for a code that names a variable (0-55099).

@@ -1,0 +1,34 @@
+#pragma once
+// The Engine: one record per subsystem plus the kit it draws through. Tests
+// build a fresh Engine on a headless kit; the program builds one on SDL.
+#include <string>
+
+#include "kit/host.h"
+#include "kit/kit.h"
+#include "resources/config.h"
+#include "state/state.h"
+#include "state/variables.h"
+
+namespace quor {
+
+// Choices made by whoever starts the engine (program arguments, tests).
+struct EngineOptions {
+  std::string game_dir;       // empty: the current directory (or the registry's install folder)
+  std::string registry_path;  // empty: the default registry file
+  bool debug = false;         // keep and print error reports, write "ERR_LOG.TXT" at the end
+  bool single_instance = true;
+  bool shift_held_at_start = false;  // set by tests; the program asks the kit
+};
+
+struct Engine {
+  explicit Engine(kit::Kit& k) : kit(k) {}
+  kit::Kit& kit;
+  EngineOptions options;
+  EngineState state;
+  VariableBanks vars;
+  GameConfig config;
+  kit::Registry registry;
+  kit::InstanceLock instance_lock;
+};
+
+}  // namespace quor

@@ -1,0 +1,86 @@
+#include "core/main_loop.h"
+
+#include "core/input.h"
+
+namespace quor {
+namespace {
+
+void measure_frame(Engine& e) {
+  e.state.frame_skip = compute_frame_skip(kit::now_ms(e.kit) - e.state.frame_start);
+}
+
+// Story scene work of one frame: the script runs while nothing waits.
+void story_frame(Engine& e) {
+  EngineState& s = e.state;
+  if (s.skip_mode) {
+    if (s.text_wait == kWaitPageClick || s.text_wait == kWaitLineClick) s.text_wait = kWaitNone;
+  }
+  switch (s.text_wait) {
+    case kWaitPageClick:
+    case kWaitLineClick:
+      if (s.auto_mode && s.auto_countdown != 0) {
+        --s.auto_countdown;
+        if (s.auto_countdown == 0) s.text_wait = kWaitNone;
+      }
+      break;
+    case kWaitVoice:
+    case kWaitEffect:
+    case kWaitVoiceAndEffect:
+      // No channel plays yet: the wait ends at once.
+      s.text_wait = kWaitNone;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int compute_frame_skip(int elapsed_ms) {
+  if (elapsed_ms < kSkipThresholdMs) return 0;
+  int skip = elapsed_ms / kFramePeriodMs;
+  return skip > kSkipCeiling ? 0 : skip;
+}
+
+void compose_frame(Engine& e) {
+  kit::set_draw_target(e.kit, kit::kBackBuffer);
+  kit::clear_target(e.kit);
+  e.state.frame_skip = 0;
+}
+
+void frame_step(Engine& e) {
+  EngineState& s = e.state;
+  if (read_input(e)) return compose_frame(e);
+  if (s.wait_timer != 0) {
+    s.wait_timer = std::max(0, s.wait_timer - kFramePeriodMs * (s.frame_skip + 1));
+    return compose_frame(e);
+  }
+  if (s.blocking_visual != 0 || s.dialog_kind != 0) return compose_frame(e);
+  s.previous_overlay = s.overlay;
+  if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) return compose_frame(e);
+  if (s.scene_mode == kSceneStory) story_frame(e);
+  compose_frame(e);
+}
+
+int inner_frame(Engine& e) {
+  e.state.frame_start = kit::now_ms(e.kit);
+  read_input(e);
+  compose_frame(e);
+  int skip = compute_frame_skip(kit::now_ms(e.kit) - e.state.frame_start);
+  kit::present(e.kit);
+  return skip;
+}
+
+void run_main_loop(Engine& e) {
+  EngineState& s = e.state;
+  while (s.quit_request == 0) {
+    s.frame_start = kit::now_ms(e.kit);
+    frame_step(e);
+    if (kit::process_messages(e.kit) == -1) break;
+    measure_frame(e);
+    kit::present(e.kit);
+    ++s.frame_counter;
+  }
+}
+
+}  // namespace quor

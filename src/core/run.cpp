@@ -1,0 +1,44 @@
+#include "core/run.h"
+
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "core/window_menu.h"
+
+namespace quor {
+
+void restore_drawables(Engine&) {
+  // Nothing drawable is kept by the engine yet beyond the back buffer, which
+  // every frame redraws.
+}
+
+RunResult start_engine(Engine& e) {
+  kit::desktop_size(e.kit, e.state.desktop_width, e.state.desktop_height);
+  if (e.options.single_instance && !kit::acquire_instance_lock(e.instance_lock, kInstanceLockName))
+    return RunResult::SecondInstance;
+  e.kit.reporter.enabled = e.options.debug;
+  if (first_startup_stage(e) != 0) {
+    kit::release_instance_lock(e.instance_lock);
+    return RunResult::NoConfig;
+  }
+  setup_window(e);
+  build_window_menu(e, true);
+  second_startup_stage(e);
+  e.kit.on_restore = [&e] { restore_drawables(e); };
+  return e.state.quit_request ? RunResult::StartFailed : RunResult::Played;
+}
+
+void stop_engine(Engine& e) {
+  if (e.options.debug) kit::write_report_log(e.kit.reporter, e.state.current_dir + "/ERR_LOG.TXT");
+  kit::shutdown(e.kit);
+  kit::release_instance_lock(e.instance_lock);
+}
+
+RunResult run_engine(Engine& e) {
+  RunResult result = start_engine(e);
+  if (result == RunResult::SecondInstance || result == RunResult::NoConfig) return result;
+  run_main_loop(e);
+  stop_engine(e);
+  return result;
+}
+
+}  // namespace quor

@@ -1,0 +1,30 @@
+#pragma once
+// The engine's entry sequence: refuse a second copy, read the configuration,
+// set up the window, run the second start-up stage and the frame loop, then
+// store the system data and shut the kit down.
+#include "core/engine.h"
+
+namespace quor {
+
+enum class RunResult {
+  Played,          // the loop ran until quit or the window closed
+  SecondInstance,  // another engine process holds the instance lock
+  NoConfig,        // "_CONFIG.QRX" could not be opened
+  StartFailed,     // the second stage could not start the game
+};
+
+// The single-instance lock name.
+constexpr const char* kInstanceLockName = "QUOR_EXEC";
+
+RunResult run_engine(Engine&);
+
+// Runs the start-up without the loop (for tests and tools): everything up to
+// and including the second stage. Returns as run_engine would.
+RunResult start_engine(Engine&);
+// The end steps: system data stored, report log written, kit shut down, lock released.
+void stop_engine(Engine&);
+
+// Rebuilds everything drawable after the kit lost its drawables.
+void restore_drawables(Engine&);
+
+}  // namespace quor

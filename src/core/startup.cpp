@@ -1,0 +1,205 @@
+#include "core/startup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "core/window_menu.h"
+#include "kit/font.h"
+#include "kit/sjis.h"
+
+namespace quor {
+namespace {
+
+constexpr std::string_view kInstallKey = "Software\\Quillhaven";
+constexpr std::string_view kInstallSection = "QUOR";
+
+std::string registry_key_path(const GameConfig& config) {
+  const std::string& name = config.registry_key.empty() ? config.maker : config.registry_key;
+  return "Software\\" + name;
+}
+
+std::string registry_section(const GameConfig& config) {
+  return config.registry_section.empty() ? config.title : config.registry_section;
+}
+
+std::string join_path(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+// Settings fields by number.
+constexpr int kBoldText = 52, kTextSizeStep = 53, kTextSpeed = 58, kWindowMode = 60,
+              kInstantText = 61, kWindowOpacity = 67, kAutoSpeed = 69, kCustomOptions = 86,
+              kVolumes = 90;
+
+}  // namespace
+
+double window_scale_for(int work_area_height, int screen_height) {
+  int needed = screen_height + kWorkAreaMargin;
+  if (work_area_height >= needed || needed <= 0) return 1.0;
+  return static_cast<double>(work_area_height) / needed;
+}
+
+int first_startup_stage(Engine& e) {
+  EngineState& s = e.state;
+  e.registry = kit::load_registry(e.options.registry_path.empty() ? kit::default_registry_path()
+                                                                  : e.options.registry_path);
+  // The game folder given by whoever started the engine wins over the
+  // installation folder of the registry.
+  std::string install_dir =
+      kit::registry_read(e.registry, kInstallKey, kInstallSection, "GAME_SET_DIR", "");
+  std::string game_dir = e.options.game_dir.empty() ? kit::sjis_to_utf8(install_dir) : e.options.game_dir;
+  if (!game_dir.empty() && ::chdir(game_dir.c_str()) != 0) return 1;
+  s.current_dir = std::filesystem::current_path().string();
+
+  if (!load_game_config(join_path(s.current_dir, "_CONFIG.QRX"), e.config)) return 1;
+  const GameConfig& c = e.config;
+  s.game_title = c.title;
+  s.default_names = c.default_names;
+  for (int k = 0; k < 4; ++k) s.name_table[k] = c.default_names[k];
+  s.screen_width = c.screen_width;
+  s.screen_height = c.screen_height;
+  s.display_width = c.screen_width;
+  s.display_height = c.screen_height;
+
+  std::string key = registry_key_path(c);
+  std::string section = registry_section(c);
+  for (int k = 0; k < 4; ++k) {
+    std::string value = kit::registry_read(e.registry, key, section, "NAME" + std::to_string(k),
+                                           c.default_names[k]);
+    if (value != c.default_names[k]) {
+      s.name_table[k] = value;
+      s.names_changed = 1;
+    }
+  }
+  s.text_font_name = kit::registry_read(e.registry, key, section, "FONT", "");
+  setting(e.vars, kWindowOpacity) = c.window_opacity;
+  setting(e.vars, kAutoSpeed) = 127;
+  setting(e.vars, kTextSpeed) = 100;
+  return 0;
+}
+
+void apply_default_settings(Engine& e) {
+  std::fill(e.vars.g.begin(), e.vars.g.end(), 0);
+  setting(e.vars, kTextSpeed) = 100;
+  setting(e.vars, kWindowOpacity) = e.config.window_opacity;
+  setting(e.vars, kAutoSpeed) = 127;
+  for (int k = 0; k < 5; ++k) setting(e.vars, kVolumes + k) = e.config.default_volumes[k];
+}
+
+std::string choose_default_face(const GameConfig& config, const std::vector<std::string>& font_list) {
+  std::string face;
+  if (config.default_face == 0) face = kit::sjis("ＭＳ 明朝");
+  if (config.default_face == 1) face = kit::sjis("ＭＳ ゴシック");
+  std::string meiryo = kit::sjis("メイリオ");
+  if (config.prefer_meiryo && std::find(font_list.begin(), font_list.end(), meiryo) != font_list.end())
+    face = meiryo;
+  return face;
+}
+
+void choose_text_font(Engine& e, const std::vector<std::string>& font_list) {
+  EngineState& s = e.state;
+  if (s.text_font_name.empty()) s.text_font_name = choose_default_face(e.config, font_list);
+  int size = e.config.base_text_size;
+  int step = setting(e.vars, kTextSizeStep);
+  if (step == 1) size += 2;
+  if (step == 2) size -= 2;
+  if (s.text_font_name == kit::sjis("メイリオ")) size += 1;
+  s.text_size = size;
+  s.glyph_cell_size = size + 16;
+}
+
+void set_standard_sprite_positions(VariableBanks& vars, int w) {
+  int c = w / 2;
+  bool narrow = w == 800;
+  int p = narrow ? 150 : 200, q = narrow ? 250 : 320, r = narrow ? 250 : 450, s = narrow ? 100 : 150;
+  int t = narrow ? 300 : 500, u = narrow ? 150 : 250;
+  const int positions[15] = {c,     c - p, c + p, c - q, c,     c + q, c - r, c - s,
+                             c + s, c + r, c - t, c - u, c,     c + u, c + t};
+  for (int k = 0; k < 15; ++k) system_variable(vars, 53070 + k) = positions[k];
+}
+
+void initialise_game_state(Engine& e) {
+  EngineState& s = e.state;
+  clear_game_banks(e.vars);
+  s.name_table[9].clear();
+  system_variable(e.vars, 53006) = s.names_changed;
+  set_standard_sprite_positions(e.vars, s.screen_width);
+  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  for (int k = 0; k < 4; ++k)
+    write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kCustomOptions + k));
+  // Text speed step: the two-way speed switch (region 2 present) or the slider.
+  if (e.config.settings_region_state[2] != 0) {
+    s.text_speed_step = setting(e.vars, kInstantText) == 0 ? 2 : 0;
+  } else {
+    int step = setting(e.vars, kTextSpeed) / 52 + 1;
+    s.text_speed_step = step == 4 ? 0 : step;
+  }
+}
+
+void setup_window(Engine& e) {
+  EngineState& s = e.state;
+  kit::set_graphics_mode(e.kit, s.screen_width, s.screen_height, 32);
+  kit::set_draw_target(e.kit, kit::kBackBuffer);
+  kit::set_resizable(e.kit, true);
+  int work_width = 0, work_height = 0;
+  kit::work_area_size(e.kit, work_width, work_height);
+  s.window_scale = window_scale_for(work_height, s.screen_height);
+  kit::set_window_scale(e.kit, s.window_scale);
+  kit::set_fullscreen(e.kit, false);
+  kit::set_window_caption(e.kit, s.game_title);
+}
+
+void fatal_startup_message(Engine& e, std::string_view message) {
+  const EngineState& s = e.state;
+  kit::set_draw_target(e.kit, kit::kBackBuffer);
+  kit::clear_target(e.kit);
+  kit::set_default_font_size(e.kit, 24);
+  int w = kit::text_width(e.kit, message);
+  kit::set_blend(e.kit, kit::Blend::None, 255);
+  kit::fill_rect(e.kit, (s.screen_width - w - 100) / 2, s.screen_height / 2 - 50,
+                 (s.screen_width + w + 100) / 2, s.screen_height / 2 + 50, 0x808080);
+  kit::draw_text(e.kit, (s.screen_width - w) / 2, s.screen_height / 2 - 10, message, 0xFFFFFF);
+  kit::present(e.kit);
+  // Wait for a newly pressed key or button; keep presenting so the window
+  // stays drawn (and a headless run keeps counting frames).
+  std::uint8_t keys[256];
+  bool was_down = true;
+  while (kit::process_messages(e.kit) == 0) {
+    kit::read_keys(e.kit, keys);
+    bool down = kit::mouse_buttons(e.kit) != 0 || std::any_of(keys, keys + 256, [](auto k) { return k != 0; });
+    if (down && !was_down) break;
+    was_down = down;
+    kit::present(e.kit);
+  }
+}
+
+void second_startup_stage(Engine& e) {
+  EngineState& s = e.state;
+  if (kit::init(e.kit) != 0) {
+    s.quit_request = 1;  // nothing can be shown without the kit: end cleanly
+    return;
+  }
+  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+
+  s.save_folder = join_path(s.current_dir, "save");
+  ::mkdir(s.save_folder.c_str(), 0755);
+  s.second_data_folder =
+      kit::registry_read(e.registry, registry_key_path(e.config), registry_section(e.config), "CDDir", "");
+
+  apply_default_settings(e);
+  if (e.options.shift_held_at_start) setting(e.vars, kWindowMode) = 0;
+  if (setting(e.vars, kWindowMode) != 0) setting(e.vars, kWindowMode) = 0;
+
+  s.temp_folder = kit::temp_folder();
+
+  s.scene_mode = kSceneStory;
+  initialise_game_state(e);
+  e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+}  // namespace quor

@@ -1,0 +1,41 @@
+#pragma once
+// Start-up: the first stage (configuration file and registry, before the
+// window exists), the window set-up, the second stage (kit, folders, system
+// data, archives, scripts, fonts ...), the text font choice, the game-state
+// initialisation shared with the GAMEINIT command, and the fatal start-up
+// message.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engine.h"
+
+namespace quor {
+
+// Window magnification at start-up: 1.0, or work-area height / (screen height
+// + 64) when the work area is lower than that.
+double window_scale_for(int work_area_height, int screen_height);
+
+// Reads the registry and "_CONFIG.QRX"; 0 ok, 1 when the file cannot be opened.
+int first_startup_stage(Engine&);
+
+// The settings record as the first start of a game has it.
+void apply_default_settings(Engine&);
+
+// Default text face from the configuration and the installed Japanese fonts.
+std::string choose_default_face(const GameConfig&, const std::vector<std::string>& font_list);
+// Text font name, text size and glyph cell size from the settings record.
+void choose_text_font(Engine&, const std::vector<std::string>& font_list);
+
+// Standard x positions of character sprites, system variables 53070-53084.
+void set_standard_sprite_positions(VariableBanks&, int screen_width);
+void initialise_game_state(Engine&);
+
+void setup_window(Engine&);
+// Runs the second stage; the quit request is set when the game cannot start.
+void second_startup_stage(Engine&);
+
+// Shows `message` (Shift_JIS) on a black screen and waits for a key or button.
+void fatal_startup_message(Engine&, std::string_view message);
+
+}  // namespace quor
