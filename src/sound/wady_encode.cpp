@@ -55,13 +55,14 @@ std::uint8_t absolute_code(int target) {
 }
 
 // The code that takes predictor `p` nearest `target`. Steps wrap at 16 bits,
-// so a step past one end that lands near the target from the other end counts.
+// so a step that passes one end (up to four times over, at scale 255) and
+// lands near the target counts as well.
 std::uint8_t best_code(const StepTable& t, std::int16_t p, int target) {
   std::uint8_t code = absolute_code(target);
   int error = std::abs(wady_step(p, code, t.scale) - target);
   const int reach = t.value[t.count - 1];
-  for (int wrap : {0, -65536, 65536}) {
-    const int wanted = target - p + wrap;
+  for (int wrap : {0, -1, 1, -2, 2, -3, 3, -4, 4}) {
+    const int wanted = target - p + wrap * 65536;
     if (std::abs(wanted) - reach >= error) continue;
     const std::uint8_t candidate = t.code[nearest_step(t, wanted)];
     const int candidate_error = std::abs(wady_step(p, candidate, t.scale) - target);
