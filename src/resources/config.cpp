@@ -121,7 +121,8 @@ GameConfig parse_game_config(std::span<const std::uint8_t> bytes) {
 
   read_settings_regions(raw, c);
   for (int k = 0; k < 16; ++k) c.voices[k].name_fragment = text(raw, 1024 + 12 * k, 4);
-  for (int k = 0; k < 4; ++k) c.custom_options[k].variable_code = i16(raw, 1216 + 34 * k);
+  // Variable codes reach 55099, beyond a signed 16-bit value.
+  for (int k = 0; k < 4; ++k) c.custom_options[k].variable_code = u16(raw, 1216 + 34 * k);
 
   i16_array(raw, 1472, c.save_layout);
   c.save_layout_flag = u8(raw, 1500);

@@ -1,0 +1,79 @@
+// quor-config: builds "_CONFIG.QRX" from its readable TOML description and
+// dumps a configuration file back into that form.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "resources/config_text.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+int build(const std::string& input, const std::string& output) {
+  std::string text;
+  if (!read_file(input, text)) {
+    std::cerr << "quor-config: cannot read " << input << "\n";
+    return 1;
+  }
+  std::array<std::uint8_t, quor::kConfigSize> raw{};
+  std::string error;
+  if (!quor::build_config_from_text(text, raw, error)) {
+    std::cerr << input << ": " << error << "\n";
+    return 1;
+  }
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+  if (!out) {
+    std::cerr << "quor-config: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int dump(const std::string& input, const std::string& output) {
+  std::string bytes;
+  if (!read_file(input, bytes)) {
+    std::cerr << "quor-config: cannot read " << input << "\n";
+    return 1;
+  }
+  if (bytes.size() != quor::kConfigSize)
+    std::cerr << "quor-config: warning: " << input << " has " << bytes.size() << " bytes, not "
+              << quor::kConfigSize << "\n";
+  std::array<std::uint8_t, quor::kConfigSize> raw{};
+  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), raw.size()), raw.begin());
+  std::string text = quor::dump_config_text(raw);
+  if (output.empty() || output == "-") {
+    std::cout << text;
+    return 0;
+  }
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Builds and dumps the game configuration file _CONFIG.QRX"};
+  app.require_subcommand(1);
+  std::string input, output;
+  auto* build_cmd = app.add_subcommand("build", "TOML description -> _CONFIG.QRX");
+  build_cmd->add_option("input", input, "TOML description")->required();
+  build_cmd->add_option("-o,--output", output, "output file")->default_val("_CONFIG.QRX");
+  auto* dump_cmd = app.add_subcommand("dump", "_CONFIG.QRX -> TOML description");
+  dump_cmd->add_option("input", input, "configuration file")->required();
+  dump_cmd->add_option("-o,--output", output, "output file (default: standard output)");
+  CLI11_PARSE(app, argc, argv);
+  if (build_cmd->parsed()) return build(input, output);
+  return dump(input, output);
+}
