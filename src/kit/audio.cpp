@@ -1,0 +1,123 @@
+// The audio device, its lock, and the Kit-level entry points.
+#include "kit/audio.h"
+
+#include <SDL.h>
+
+#include "kit/kit.h"
+
+namespace quor::kit {
+namespace {
+
+void mix_callback(void* user, Uint8* stream, int bytes) {
+  const int frames = bytes / static_cast<int>(sizeof(float) * kMixChannels);
+  mix_audio(*static_cast<KitAudio*>(user), reinterpret_cast<float*>(stream), frames);
+}
+
+// Opens an output device on the audio driver SDL picks now; 0 when none.
+SDL_AudioDeviceID open_device(KitAudio& audio) {
+  SDL_AudioSpec want{};
+  want.freq = kMixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kMixChannels;
+  want.samples = 1024;  // about 23 ms per callback
+  want.callback = mix_callback;
+  want.userdata = &audio;
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to whatever the hardware wants, so the
+  // callback always sees 44.1 kHz stereo floats.
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+bool start_subsystem(KitAudio& audio) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  audio.subsystem_started = true;
+  return true;
+}
+
+void stop_subsystem(KitAudio& audio) {
+  if (!audio.subsystem_started) return;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio.subsystem_started = false;
+}
+
+KitAudio& audio_of(Kit& kit) {
+  if (!kit.audio) kit.audio = std::make_unique<KitAudio>();
+  return *kit.audio;
+}
+
+}  // namespace
+
+AudioLock::AudioLock(KitAudio& audio) : device(audio.device) {
+  if (device != 0) SDL_LockAudioDevice(device);
+}
+
+AudioLock::~AudioLock() {
+  if (device != 0) SDL_UnlockAudioDevice(device);
+}
+
+KitAudio::~KitAudio() { close_audio(*this); }
+
+int open_audio(KitAudio& audio) {
+  if (audio.device != 0) return 0;
+  if (start_subsystem(audio)) audio.device = open_device(audio);
+  if (audio.device == 0) {
+    // No usable output (a server-less machine, CI): the dummy driver still
+    // runs the callback, so everything behaves as with a real device.
+    stop_subsystem(audio);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (start_subsystem(audio)) audio.device = open_device(audio);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (audio.device == 0) {
+    stop_subsystem(audio);
+    return -1;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  audio.driver = driver ? driver : "";
+  SDL_PauseAudioDevice(audio.device, 0);
+  return 0;
+}
+
+void close_audio(KitAudio& audio) {
+  if (audio.device != 0) {
+    SDL_CloseAudioDevice(audio.device);  // returns once the callback has finished
+    audio.device = 0;
+  }
+  audio.driver.clear();
+  stop_subsystem(audio);
+}
+
+int open_audio(Kit& kit) { return open_audio(audio_of(kit)); }
+void close_audio(Kit& kit) {
+  if (kit.audio) close_audio(*kit.audio);
+}
+
+int load_sound(Kit& kit, const std::string& path) { return load_sound(audio_of(kit), path); }
+int load_sound_memory(Kit& kit, std::span<const std::uint8_t> ogg_bytes) {
+  return load_sound_memory(audio_of(kit), ogg_bytes);
+}
+int play_sound(Kit& kit, int handle, bool loop) { return play_sound(audio_of(kit), handle, loop); }
+int stop_sound(Kit& kit, int handle) { return stop_sound(audio_of(kit), handle); }
+int sound_playing(Kit& kit, int handle) { return sound_playing(audio_of(kit), handle); }
+int set_sound_volume(Kit& kit, int handle, int volume) {
+  return set_sound_volume(audio_of(kit), handle, volume);
+}
+int set_sound_loop_point_ms(Kit& kit, int handle, int ms) {
+  return set_sound_loop_point_ms(audio_of(kit), handle, ms);
+}
+int delete_sound(Kit& kit, int handle) { return delete_sound(audio_of(kit), handle); }
+
+int stream_open(Kit& kit, int rate, int channels) {
+  return stream_open(audio_of(kit), rate, channels);
+}
+int stream_write(Kit& kit, std::span<const std::int16_t> interleaved) {
+  return stream_write(audio_of(kit), interleaved);
+}
+int stream_free_space(Kit& kit) { return stream_free_space(audio_of(kit)); }
+void stream_set_gain(Kit& kit, float gain) { stream_set_gain(audio_of(kit), gain); }
+void stream_pause(Kit& kit) { stream_pause(audio_of(kit)); }
+void stream_resume(Kit& kit) { stream_resume(audio_of(kit)); }
+void stream_close(Kit& kit) { stream_close(audio_of(kit)); }
+std::int64_t stream_played_frames(Kit& kit) { return stream_played_frames(audio_of(kit)); }
+
+}  // namespace quor::kit
