@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/main_loop.h"
+#include "core/run.h"
+#include "core/startup.h"
+#include "kit/host.h"
+#include "kit/sjis.h"
+#include "support/paths.h"
+
+namespace quor {
+namespace {
+
+TEST(FrameClock, SkipCountFromFrameTime) {
+  struct Case {
+    int elapsed, skip;
+  } cases[] = {{0, 0}, {15, 0}, {16, 1}, {31, 1}, {32, 2}, {143, 8}, {144, 0}, {1000, 0}};
+  for (auto c : cases) EXPECT_EQ(compute_frame_skip(c.elapsed), c.skip) << c.elapsed << " ms";
+}
+
+TEST(Startup, WindowScaleShrinksToTheWorkArea) {
+  EXPECT_DOUBLE_EQ(window_scale_for(728, 720), 728.0 / 784.0);
+  EXPECT_DOUBLE_EQ(window_scale_for(784, 720), 1.0);
+  EXPECT_DOUBLE_EQ(window_scale_for(1040, 720), 1.0);
+}
+
+TEST(Startup, StandardSpritePositions) {
+  VariableBanks vars;
+  set_standard_sprite_positions(vars, 800);
+  EXPECT_EQ(system_variable(vars, 53070), 400);
+  EXPECT_EQ(system_variable(vars, 53073), 150);
+  EXPECT_EQ(system_variable(vars, 53084), 700);
+  set_standard_sprite_positions(vars, 1280);
+  EXPECT_EQ(system_variable(vars, 53073), 320);
+  EXPECT_EQ(system_variable(vars, 53071), 440);
+  EXPECT_EQ(system_variable(vars, 53080), 140);
+}
+
+TEST(Startup, DefaultFaceFromConfigurationAndInstalledFonts) {
+  GameConfig config;
+  const std::string meiryo = kit::sjis("メイリオ");
+  std::vector<std::string> with_meiryo = {kit::sjis("ＩＰＡゴシック"), meiryo};
+  std::vector<std::string> without = {kit::sjis("ＩＰＡゴシック")};
+  config.default_face = 1;
+  config.prefer_meiryo = true;
+  EXPECT_EQ(choose_default_face(config, with_meiryo), meiryo);
+  EXPECT_EQ(choose_default_face(config, without), kit::sjis("ＭＳ ゴシック"));
+  config.default_face = 0;
+  config.prefer_meiryo = false;
+  EXPECT_EQ(choose_default_face(config, with_meiryo), kit::sjis("ＭＳ 明朝"));
+  config.default_face = 5;
+  EXPECT_EQ(choose_default_face(config, without), "");
+}
+
+// Runs a test in a game folder and restores the working directory after.
+class GameFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    dir_ = test::fresh_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override { std::filesystem::current_path(old_dir_); }
+
+  void write_config(const std::array<std::uint8_t, kConfigSize>& raw) {
+    std::ofstream out(dir_ / "_CONFIG.QRX", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+  }
+  void write_registry(const std::string& utf8_text) {
+    std::ofstream out(dir_ / "registry.ini", std::ios::binary);
+    out << utf8_text;
+  }
+  EngineOptions options() {
+    EngineOptions o;
+    o.game_dir = dir_.string();
+    o.registry_path = (dir_ / "registry.ini").string();
+    o.single_instance = false;
+    return o;
+  }
+
+  std::filesystem::path old_dir_, dir_;
+};
+
+std::array<std::uint8_t, kConfigSize> config_with(std::string_view maker, std::string_view title,
+                                                  std::string_view section) {
+  std::array<std::uint8_t, kConfigSize> raw{};
+  std::memcpy(raw.data(), maker.data(), maker.size());
+  std::memcpy(raw.data() + 64, title.data(), title.size());
+  std::memcpy(raw.data() + 160, section.data(), section.size());
+  std::string names[4] = {kit::sjis("遥"), kit::sjis("湊"), "Kai", ""};
+  for (int k = 0; k < 4; ++k) std::memcpy(raw.data() + 192 + 16 * k, names[k].data(), names[k].size());
+  raw[520] = 1;
+  raw[1544] = 180;
+  return raw;
+}
+
+TEST_F(GameFolder, RegistrySectionFallsBackToTheTitleAndNamesChangeOnlyWhenDifferent) {
+  std::string title = kit::sjis("星降る坂");
+  write_config(config_with("Maker", title, ""));
+  write_registry("[Software\\Maker\\星降る坂]\nNAME0 = 遥\nNAME2 = Ren\nFONT = ＩＰＡ明朝\n"
+                 "this line is not valid\nNAME3 = Sora\n");
+  kit::Kit kit;
+  Engine e(kit);
+  e.options = options();
+  ASSERT_EQ(first_startup_stage(e), 0);
+  EXPECT_EQ(e.state.name_table[0], kit::sjis("遥"));  // equal to the default: unchanged
+  EXPECT_EQ(e.state.name_table[2], "Ren");
+  EXPECT_EQ(e.state.name_table[3], "Sora");  // valid lines after a bad one still count
+  EXPECT_EQ(e.state.names_changed, 1);
+  EXPECT_EQ(e.state.text_font_name, kit::sjis("ＩＰＡ明朝"));
+  EXPECT_EQ(e.state.screen_width, 800);
+  EXPECT_EQ(setting(e.vars, 67), 180);
+  EXPECT_EQ(setting(e.vars, 69), 127);
+  EXPECT_EQ(setting(e.vars, 58), 100);
+}
+
+TEST_F(GameFolder, NameEqualToItsDefaultLeavesTheFlagClear) {
+  write_config(config_with("Maker", "Title", "Sec"));
+  write_registry("[Software\\Maker\\Sec]\nNAME1 = 湊\nNAME2 = Kai\n");
+  kit::Kit kit;
+  Engine e(kit);
+  e.options = options();
+  ASSERT_EQ(first_startup_stage(e), 0);
+  EXPECT_EQ(e.state.names_changed, 0);
+}
+
+TEST_F(GameFolder, MissingConfigurationEndsTheStartSilently) {
+  kit::Kit kit;
+  Engine e(kit);
+  e.options = options();
+  EXPECT_EQ(first_startup_stage(e), 1);
+  EXPECT_EQ(start_engine(e), RunResult::NoConfig);
+}
+
+TEST(Startup, TextSizeFromStepAndFace) {
+  kit::Kit kit;
+  Engine e(kit);
+  e.config.base_text_size = 20;
+  e.config.default_face = 1;
+  e.config.prefer_meiryo = true;
+  setting(e.vars, 53) = 1;
+  choose_text_font(e, {kit::sjis("メイリオ")});
+  EXPECT_EQ(e.state.text_font_name, kit::sjis("メイリオ"));
+  EXPECT_EQ(e.state.text_size, 23);
+  EXPECT_EQ(e.state.glyph_cell_size, 39);
+}
+
+TEST(Startup, SecondCopyIsRefusedWhileTheFirstHoldsTheLock) {
+  kit::InstanceLock first, second;
+  std::string name = "quor-test-lock-" + std::to_string(::getpid());
+  ASSERT_TRUE(kit::acquire_instance_lock(first, name));
+  // flock locks belong to the open file: a second open in the same process
+  // behaves as another process would.
+  EXPECT_FALSE(kit::acquire_instance_lock(second, name));
+  kit::release_instance_lock(first);
+  EXPECT_TRUE(kit::acquire_instance_lock(second, name));
+  kit::release_instance_lock(second);
+}
+
+}  // namespace
+}  // namespace quor
