@@ -1,1 +1,47 @@
-int main() { return 0; }
+// quor: plays the game in the current directory (or the folder given).
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+#include "core/engine.h"
+#include "core/run.h"
+#include "kit/backend.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.1.0";
+
+int play(const quor::EngineOptions& options) {
+  quor::kit::Kit kit;
+  kit.platform = quor::kit::make_sdl_platform();
+  quor::Engine engine(kit);
+  engine.options = options;
+  quor::RunResult result = quor::run_engine(engine);
+  // A missing configuration ends silently, as a player expects of a game
+  // started from its folder; with --debug the reason is printed.
+  if (result == quor::RunResult::NoConfig && options.debug)
+    std::fprintf(stderr, "quor: no _CONFIG.QRX in the game folder\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"quor: plays a script-driven visual-novel game.\n"
+               "With no folder it plays the game in the current directory."};
+  quor::EngineOptions options;
+  app.add_option("game", options.game_dir, "game folder (holds _CONFIG.QRX and the archives)");
+  app.add_flag("--debug", options.debug, "print error reports and write ERR_LOG.TXT at the end");
+  app.add_option("--registry", options.registry_path, "registry file (INI) to read instead of the default");
+  app.set_version_flag("--version", kVersion);
+  CLI11_PARSE(app, argc, argv);
+  try {
+    return play(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quor: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "quor: unknown error\n");
+  }
+  return 0;
+}
