@@ -20,6 +20,17 @@ struct EngineOptions {
   bool shift_held_at_start = false;  // set by tests; the program asks the kit
 };
 
+struct Engine;
+
+// Frame routines of the core that lower modules call back into (blocking
+// effects keep the picture, sound and input alive through the inner frame).
+struct EngineHooks {
+  int (*inner_frame)(Engine&) = nullptr;  // returns the frame-skip count it measured
+};
+
+// Modules keep their records here and their operations take the Engine; the
+// records' headers hold data only, so including this header pulls in no
+// module's functions.
 struct Engine {
   explicit Engine(kit::Kit& k) : kit(k) {}
   kit::Kit& kit;
@@ -29,6 +40,7 @@ struct Engine {
   GameConfig config;
   kit::Registry registry;
   kit::InstanceLock instance_lock;
+  EngineHooks hooks;
 };
 
 }  // namespace quor

@@ -12,6 +12,7 @@ void restore_drawables(Engine&) {
 }
 
 RunResult start_engine(Engine& e) {
+  e.hooks.inner_frame = inner_frame;
   kit::desktop_size(e.kit, e.state.desktop_width, e.state.desktop_height);
   if (e.options.single_instance && !kit::acquire_instance_lock(e.instance_lock, kInstanceLockName))
     return RunResult::SecondInstance;
