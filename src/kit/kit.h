@@ -30,6 +30,7 @@ struct FontCache;  // opened font faces (kit/font.h)
 struct Drawable {
   Image image;          // pixels as drawn (32-bit); rule images keep levels in `image.index`
   bool is_rule = false;
+  bool opaque = false;  // every alpha byte is 0xFF, so an opaque draw may copy whole rows
 };
 
 struct DrawableTable {
@@ -78,6 +79,7 @@ struct Menu {
   std::vector<MenuEntry> entries;  // in the order they were added
   int open_top = -1;               // index of the top-level entry whose list is open
   int hover = -1;
+  int captured_buttons = 0;        // buttons pressed on the menu: their release is the menu's too
 };
 
 // Text-input field: typing (0), confirmed with Enter (1), cancelled with Esc (2);

@@ -1,0 +1,534 @@
+// Drawables and the software raster: every draw is clipped to the target,
+// uses integer arithmetic only (the same pixels in a window and in tests) and
+// leaves the target's alpha bytes as they were.
+//
+// Blend of one channel with weight a (0-255):
+//   out = (src * a + dst * (255 - a) + 127) / 255
+// so a = 255 copies the source exactly and a = 0 leaves the target unchanged.
+// The weight is the opacity in Blend::Alpha (255 in Blend::None), times the
+// source alpha / 255 (rounded) when the draw uses the source alpha.
+//
+// The back buffer is kept opaque (alpha 0xFF everywhere): set_graphics_mode
+// and clear_target fill it so and no draw changes a target's alpha. Code that
+// writes its pixels directly must keep that, because opaque draws into it
+// copy whole rows.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "kit/kit_internal.h"
+#include "kit/kit.h"
+
+namespace quor::kit {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Drawable table.
+
+int store_drawable(DrawableTable& table, Drawable&& drawable) {
+  auto free_slot = std::find(table.used.begin(), table.used.end(), false);
+  if (free_slot != table.used.end()) {
+    auto slot = static_cast<std::size_t>(free_slot - table.used.begin());
+    table.slots[slot] = std::move(drawable);
+    table.used[slot] = true;
+    return static_cast<int>(slot);
+  }
+  table.slots.push_back(std::move(drawable));
+  table.used.push_back(true);
+  return static_cast<int>(table.slots.size() - 1);
+}
+
+std::size_t pixel_count(const Image& image) {
+  return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+bool usable_source(const Image& image) {
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxImageSide ||
+      image.height > kMaxImageSide) {
+    return false;
+  }
+  return image.indexed ? image.index.size() == pixel_count(image)
+                       : image.pixels.size() == pixel_count(image);
+}
+
+bool all_alpha_opaque(const std::vector<std::uint32_t>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(),
+                     [](std::uint32_t p) { return (p & 0xFF000000u) == 0xFF000000u; });
+}
+
+// A drawable copy of a memory image: 32-bit pixels (an indexed image goes
+// through its palette); without an alpha channel every alpha byte is made 0xFF.
+Drawable picture_drawable(const Image& source) {
+  Drawable drawable;
+  Image& image = drawable.image;
+  image.width = source.width;
+  image.height = source.height;
+  image.has_alpha = source.has_alpha;
+  if (source.indexed) {
+    image.pixels.resize(pixel_count(source));
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      image.pixels[i] = source.palette[source.index[i]];
+    }
+  } else {
+    image.pixels = source.pixels;
+  }
+  if (!image.has_alpha) {
+    for (auto& p : image.pixels) p |= 0xFF000000u;
+  }
+  drawable.opaque = all_alpha_opaque(image.pixels);
+  return drawable;
+}
+
+// Rule levels: the index values of an 8-bit mask, or the blue byte of a grey
+// 32-bit picture.
+Drawable rule_drawable(const Image& source) {
+  Drawable drawable;
+  drawable.is_rule = true;
+  Image& image = drawable.image;
+  image.width = source.width;
+  image.height = source.height;
+  image.has_alpha = false;
+  image.indexed = true;
+  if (source.indexed) {
+    image.index = source.index;
+  } else {
+    image.index.resize(pixel_count(source));
+    for (std::size_t i = 0; i < image.index.size(); ++i) {
+      image.index[i] = static_cast<std::uint8_t>(source.pixels[i] & 0xFF);
+    }
+  }
+  return drawable;
+}
+
+// ---------------------------------------------------------------------------
+// Pixel arithmetic.
+
+// Spreads the three colour channels of a pixel into 16-bit lanes so that one
+// 64-bit multiply blends all three at once.
+inline std::uint64_t spread(std::uint32_t p) {
+  return (p & 0xFFu) | (static_cast<std::uint64_t>(p & 0xFF00u) << 8) |
+         (static_cast<std::uint64_t>(p & 0xFF0000u) << 16);
+}
+
+inline std::uint32_t pack(std::uint64_t lanes) {
+  return static_cast<std::uint32_t>((lanes & 0xFFu) | ((lanes >> 8) & 0xFF00u) |
+                                    ((lanes >> 16) & 0xFF0000u));
+}
+
+// (src * a + dst * (255 - a) + 127) / 255 per channel, target alpha kept.
+// Each lane stays below 65536, and (x + (x >> 8) + 1) >> 8 equals x / 255 for
+// every x in 0..65534, so the division is exact.
+inline std::uint32_t blend_pixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+  constexpr std::uint64_t kLaneMask = 0x000000FF00FF00FFull;  // the low byte of each lane
+  constexpr std::uint64_t kRound = 127ull | (127ull << 16) | (127ull << 32);
+  constexpr std::uint64_t kOne = 1ull | (1ull << 16) | (1ull << 32);
+  std::uint64_t t = spread(src) * a + spread(dst) * (255u - a) + kRound;
+  t = (t + ((t >> 8) & kLaneMask) + kOne) >> 8;
+  return (dst & 0xFF000000u) | pack(t & kLaneMask);
+}
+
+inline std::uint32_t scale_alpha(std::uint32_t weight, std::uint32_t alpha) {
+  return (weight * alpha + 127u) / 255u;
+}
+
+// Copies a row of colours, keeping the target's alpha.
+inline void copy_row(std::uint32_t* dst, const std::uint32_t* src, int count, bool both_opaque) {
+  if (both_opaque) {
+    std::memcpy(dst, src, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    return;
+  }
+  for (int i = 0; i < count; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+}
+
+// One row of a draw: `weight` is the draw's strength (opacity or 255);
+// `per_pixel_alpha` adds the source alpha.
+void blend_row(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t weight,
+               bool per_pixel_alpha, bool both_opaque) {
+  if (weight == 0) return;
+  if (!per_pixel_alpha) {
+    if (weight == 255) {
+      copy_row(dst, src, count, both_opaque);
+      return;
+    }
+    for (int i = 0; i < count; ++i) dst[i] = blend_pixel(src[i], dst[i], weight);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t alpha = src[i] >> 24;
+    if (alpha == 0) continue;
+    std::uint32_t a = weight == 255 ? alpha : scale_alpha(weight, alpha);
+    if (a == 255) {
+      dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+    } else if (a != 0) {
+      dst[i] = blend_pixel(src[i], dst[i], a);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Targets and clipping.
+
+struct Target {
+  Image* image = nullptr;
+  bool opaque = false;
+};
+
+Target current_target(Kit& kit) {
+  if (kit.draw.target == kBackBuffer) return {&kit.back_buffer, true};
+  Drawable* drawable = find_drawable(kit, kit.draw.target);
+  if (drawable == nullptr || drawable->is_rule) return {};
+  return {&drawable->image, drawable->opaque};
+}
+
+bool drawable_pixels_ok(const Drawable* drawable) {
+  return drawable != nullptr && !drawable->is_rule &&
+         drawable->image.pixels.size() == pixel_count(drawable->image) &&
+         !drawable->image.pixels.empty();
+}
+
+bool target_ok(const Image* image) {
+  return image != nullptr && image->width > 0 && image->height > 0 &&
+         image->pixels.size() == pixel_count(*image);
+}
+
+// A source rectangle placed at (x, y) in the target, cut to both images.
+struct Span {
+  int x = 0, y = 0;          // target position
+  int src_x = 0, src_y = 0;  // source position
+  int width = 0, height = 0;
+};
+
+bool clip_span(Span& s, int src_width, int src_height, int target_width, int target_height) {
+  // Cut to the source first, then to the target; each cut moves both corners.
+  long long x = s.x, y = s.y, sx = s.src_x, sy = s.src_y, w = s.width, h = s.height;
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (sy < 0) { y -= sy; h += sy; sy = 0; }
+  w = std::min<long long>(w, src_width - sx);
+  h = std::min<long long>(h, src_height - sy);
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  w = std::min<long long>(w, target_width - x);
+  h = std::min<long long>(h, target_height - y);
+  if (w <= 0 || h <= 0) return false;
+  s = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(sx), static_cast<int>(sy),
+       static_cast<int>(w), static_cast<int>(h)};
+  return true;
+}
+
+std::uint32_t draw_weight(const Kit& kit) {
+  if (kit.draw.blend == Blend::None) return 255;
+  return static_cast<std::uint32_t>(std::clamp(kit.draw.opacity, 0, 255));
+}
+
+void draw_span(Kit& kit, const Span& requested, int drawable_handle, bool use_alpha) {
+  Target target = current_target(kit);
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (!target_ok(target.image) || !drawable_pixels_ok(drawable)) return;
+  const Image& source = drawable->image;
+  Span s = requested;
+  if (!clip_span(s, source.width, source.height, target.image->width, target.image->height)) return;
+  bool per_pixel_alpha = use_alpha && source.has_alpha && !drawable->opaque;
+  bool both_opaque = target.opaque && drawable->opaque;
+  std::uint32_t weight = draw_weight(kit);
+  bool same_image = target.image == &source;
+  std::vector<std::uint32_t> row_copy;  // a draw of an image into itself reads a copy
+  for (int row = 0; row < s.height; ++row) {
+    const std::uint32_t* src =
+        source.pixels.data() + static_cast<std::size_t>(s.src_y + row) * source.width + s.src_x;
+    if (same_image) {
+      row_copy.assign(src, src + s.width);
+      src = row_copy.data();
+    }
+    std::uint32_t* dst = target.image->pixels.data() +
+                         static_cast<std::size_t>(s.y + row) * target.image->width + s.x;
+    blend_row(dst, src, s.width, weight, per_pixel_alpha, both_opaque);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drawables.
+
+int make_drawable(Kit& kit, int image_handle) {
+  const Image* image = find_image(kit.images, image_handle);
+  if (image == nullptr) return kNoHandle;
+  return make_drawable(kit, *image);
+}
+
+int make_drawable(Kit& kit, const Image& image) {
+  if (!usable_source(image)) return kNoHandle;
+  return store_drawable(kit.drawables, picture_drawable(image));
+}
+
+int make_screen_drawable(Kit& kit, int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    return kNoHandle;
+  }
+  Drawable drawable;
+  drawable.image.width = width;
+  drawable.image.height = height;
+  drawable.image.has_alpha = false;
+  drawable.image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                               0xFF000000u);
+  drawable.opaque = true;
+  return store_drawable(kit.drawables, std::move(drawable));
+}
+
+int make_rule_drawable(Kit& kit, const Image& indexed_mask) {
+  if (!usable_source(indexed_mask)) return kNoHandle;
+  return store_drawable(kit.drawables, rule_drawable(indexed_mask));
+}
+
+void update_drawable(Kit& kit, int drawable_handle, const Image& image) {
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (drawable == nullptr || !usable_source(image)) return;
+  *drawable = drawable->is_rule ? rule_drawable(image) : picture_drawable(image);
+}
+
+void delete_drawable(Kit& kit, int drawable_handle) {
+  if (find_drawable(kit, drawable_handle) == nullptr) return;
+  auto slot = static_cast<std::size_t>(drawable_handle);
+  kit.drawables.slots[slot] = Drawable{};
+  kit.drawables.used[slot] = false;
+  if (kit.draw.target == drawable_handle) kit.draw.target = kBackBuffer;
+}
+
+void delete_all_drawables(Kit& kit) {
+  kit.drawables.slots.clear();
+  kit.drawables.used.clear();
+  kit.draw.target = kBackBuffer;
+  if (kit.on_restore) kit.on_restore();
+}
+
+Drawable* find_drawable(Kit& kit, int drawable_handle) {
+  if (drawable_handle < 0 ||
+      static_cast<std::size_t>(drawable_handle) >= kit.drawables.used.size()) {
+    return nullptr;
+  }
+  auto slot = static_cast<std::size_t>(drawable_handle);
+  return kit.drawables.used[slot] ? &kit.drawables.slots[slot] : nullptr;
+}
+
+bool drawable_size(Kit& kit, int drawable_handle, int& width, int& height) {
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (drawable == nullptr) return false;
+  width = drawable->image.width;
+  height = drawable->image.height;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Draw state.
+
+void set_draw_target(Kit& kit, int drawable_or_back_buffer) {
+  if (drawable_or_back_buffer == kBackBuffer) {
+    kit.draw.target = kBackBuffer;
+    return;
+  }
+  Drawable* drawable = find_drawable(kit, drawable_or_back_buffer);
+  // A rule image has no pixels to draw into; an unknown handle keeps the target.
+  if (drawable != nullptr && !drawable->is_rule) kit.draw.target = drawable_or_back_buffer;
+}
+
+void set_blend(Kit& kit, Blend blend, int opacity) {
+  kit.draw.blend = blend;
+  kit.draw.opacity = std::clamp(opacity, 0, 255);
+}
+
+void clear_target(Kit& kit) {
+  Target target = current_target(kit);
+  if (target.image == nullptr) return;
+  fill_image(*target.image, 0xFF000000u);
+  if (kit.draw.target != kBackBuffer) {
+    if (Drawable* drawable = find_drawable(kit, kit.draw.target)) drawable->opaque = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Draws.
+
+void draw_image(Kit& kit, int x, int y, int drawable_handle, bool use_alpha) {
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (drawable == nullptr) return;
+  draw_span(kit, {x, y, 0, 0, drawable->image.width, drawable->image.height}, drawable_handle,
+            use_alpha);
+}
+
+void draw_image_part(Kit& kit, int x, int y, int src_x, int src_y, int width, int height,
+                     int drawable_handle, bool use_alpha) {
+  if (width <= 0 || height <= 0) return;
+  draw_span(kit, {x, y, src_x, src_y, width, height}, drawable_handle, use_alpha);
+}
+
+// Nearest neighbour with centre sampling: target column i of a span of
+// `count` columns reads source column ((2i + 1) * source_size) / (2 * count);
+// a reversed rectangle (x2 < x1 or y2 < y1) mirrors the picture.
+void draw_stretched(Kit& kit, int x1, int y1, int x2, int y2, int drawable_handle,
+                    bool use_alpha) {
+  Target target = current_target(kit);
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (!target_ok(target.image) || !drawable_pixels_ok(drawable) || x1 == x2 || y1 == y2) return;
+  if (target.image == &drawable->image) return;  // stretching an image into itself is refused
+  const Image& source = drawable->image;
+  bool mirror_x = x2 < x1, mirror_y = y2 < y1;
+  long long left = std::min(x1, x2), top = std::min(y1, y2);
+  long long width = std::llabs(static_cast<long long>(x2) - x1);
+  long long height = std::llabs(static_cast<long long>(y2) - y1);
+  long long clip_left = std::max(0LL, left), clip_top = std::max(0LL, top);
+  long long clip_right = std::min<long long>(target.image->width, left + width);
+  long long clip_bottom = std::min<long long>(target.image->height, top + height);
+  if (clip_left >= clip_right || clip_top >= clip_bottom) return;
+
+  auto source_index = [](long long i, long long count, int size, bool mirror) {
+    long long s = ((2 * i + 1) * size) / (2 * count);
+    return static_cast<int>(mirror ? size - 1 - s : s);
+  };
+  std::vector<int> columns(static_cast<std::size_t>(clip_right - clip_left));
+  for (long long x = clip_left; x < clip_right; ++x) {
+    columns[static_cast<std::size_t>(x - clip_left)] =
+        source_index(x - left, width, source.width, mirror_x);
+  }
+  bool per_pixel_alpha = use_alpha && source.has_alpha && !drawable->opaque;
+  std::uint32_t weight = draw_weight(kit);
+  if (weight == 0) return;
+  std::vector<std::uint32_t> row(columns.size());
+  for (long long y = clip_top; y < clip_bottom; ++y) {
+    int sy = source_index(y - top, height, source.height, mirror_y);
+    const std::uint32_t* src = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+    for (std::size_t i = 0; i < columns.size(); ++i) row[i] = src[columns[i]];
+    std::uint32_t* dst = target.image->pixels.data() +
+                         static_cast<std::size_t>(y) * target.image->width + clip_left;
+    blend_row(dst, row.data(), static_cast<int>(row.size()), weight, per_pixel_alpha,
+              target.opaque && drawable->opaque);
+  }
+}
+
+// Rule wipe. For rule level r, threshold t (0-255) and edge e (1-255) the
+// picture's weight is
+//   w = clamp((255 * (r + e) - t * (255 + e)) / e, 0, 255)
+// i.e. a ramp e levels wide that slides from below level 0 (t = 0: all of the
+// picture shows) to above level 255 (t = 255: none of it shows). A level above
+// t by at least e/2 shows fully, one below t by e/2 is gone, and r = t weighs
+// 255 - t. With e = 1 the edge is hard: r > t shows, r < t is gone. The weight
+// is then scaled by the opacity (Blend::Alpha) and the picture's own alpha.
+void draw_through_rule(Kit& kit, int x, int y, int drawable_handle, int rule, int threshold,
+                       int edge) {
+  Target target = current_target(kit);
+  Drawable* picture = find_drawable(kit, drawable_handle);
+  Drawable* levels = find_drawable(kit, rule);
+  if (!target_ok(target.image) || !drawable_pixels_ok(picture) || levels == nullptr ||
+      !levels->is_rule || levels->image.index.size() != pixel_count(levels->image)) {
+    return;
+  }
+  int t = std::clamp(threshold, 0, 255);
+  int e = std::clamp(edge, 1, 255);
+  std::uint32_t weight = draw_weight(kit);
+  std::uint32_t level_weight[256];
+  for (int r = 0; r < 256; ++r) {
+    int w = std::clamp((255 * (r + e) - t * (255 + e)) / e, 0, 255);
+    level_weight[r] = weight == 255 ? static_cast<std::uint32_t>(w)
+                                    : scale_alpha(weight, static_cast<std::uint32_t>(w));
+  }
+  const Image& source = picture->image;
+  const Image& rule_image = levels->image;
+  Span s{x, y, 0, 0, std::min(source.width, rule_image.width),
+         std::min(source.height, rule_image.height)};
+  if (!clip_span(s, s.width, s.height, target.image->width, target.image->height)) return;
+  if (target.image == &source) return;
+  bool per_pixel_alpha = source.has_alpha && !picture->opaque;
+  for (int row = 0; row < s.height; ++row) {
+    const std::uint32_t* src =
+        source.pixels.data() + static_cast<std::size_t>(s.src_y + row) * source.width + s.src_x;
+    const std::uint8_t* lvl = rule_image.index.data() +
+                              static_cast<std::size_t>(s.src_y + row) * rule_image.width + s.src_x;
+    std::uint32_t* dst = target.image->pixels.data() +
+                         static_cast<std::size_t>(s.y + row) * target.image->width + s.x;
+    for (int i = 0; i < s.width; ++i) {
+      std::uint32_t a = level_weight[lvl[i]];
+      if (per_pixel_alpha) a = scale_alpha(a, src[i] >> 24);
+      if (a == 255) {
+        dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+      } else if (a != 0) {
+        dst[i] = blend_pixel(src[i], dst[i], a);
+      }
+    }
+  }
+}
+
+void copy_target_rect(Kit& kit, int x1, int y1, int x2, int y2, int drawable_handle) {
+  Target target = current_target(kit);
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (!target_ok(target.image) || !drawable_pixels_ok(drawable)) return;
+  Image& into = drawable->image;
+  // The rectangle is read from the target; what lies outside it is left as it was.
+  Span s{0, 0, x1, y1, x2 - x1, y2 - y1};
+  if (!clip_span(s, target.image->width, target.image->height, into.width, into.height)) return;
+  for (int row = 0; row < s.height; ++row) {
+    const std::uint32_t* src = target.image->pixels.data() +
+                               static_cast<std::size_t>(s.src_y + row) * target.image->width +
+                               s.src_x;
+    std::uint32_t* dst = into.pixels.data() + static_cast<std::size_t>(s.y + row) * into.width + s.x;
+    std::memmove(dst, src, static_cast<std::size_t>(s.width) * sizeof(std::uint32_t));
+  }
+  drawable->opaque = !into.has_alpha || all_alpha_opaque(into.pixels);
+}
+
+void fill_rect(Kit& kit, int x1, int y1, int x2, int y2, std::uint32_t rgb) {
+  Target target = current_target(kit);
+  if (!target_ok(target.image)) return;
+  int left = std::max(x1, 0), top = std::max(y1, 0);
+  int right = std::min(x2, target.image->width), bottom = std::min(y2, target.image->height);
+  if (left >= right || top >= bottom) return;
+  std::uint32_t weight = draw_weight(kit);
+  if (weight == 0) return;
+  std::uint32_t colour = rgb & 0x00FFFFFFu;
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* dst =
+        target.image->pixels.data() + static_cast<std::size_t>(y) * target.image->width;
+    for (int x = left; x < right; ++x) {
+      dst[x] = weight == 255 ? colour | (dst[x] & 0xFF000000u) : blend_pixel(colour, dst[x], weight);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Internal helpers shared with the text drawer and the menu bar.
+
+void blend_coverage(Image& target, int x, int y, const std::uint8_t* coverage, int width,
+                    int height, int pitch, std::uint32_t rgb, std::uint32_t weight) {
+  if (!target_ok(&target) || width <= 0 || height <= 0 || weight == 0) return;
+  Span s{x, y, 0, 0, width, height};
+  if (!clip_span(s, width, height, target.width, target.height)) return;
+  std::uint32_t colour = rgb & 0x00FFFFFFu;
+  for (int row = 0; row < s.height; ++row) {
+    const std::uint8_t* cov = coverage + static_cast<std::size_t>(s.src_y + row) * pitch + s.src_x;
+    std::uint32_t* dst = target.pixels.data() + static_cast<std::size_t>(s.y + row) * target.width + s.x;
+    for (int i = 0; i < s.width; ++i) {
+      if (cov[i] == 0) continue;
+      std::uint32_t a = weight == 255 ? cov[i] : scale_alpha(weight, cov[i]);
+      dst[i] = a == 255 ? colour | (dst[i] & 0xFF000000u) : blend_pixel(colour, dst[i], a);
+    }
+  }
+}
+
+void fill_image_rect(Image& target, int x1, int y1, int x2, int y2, std::uint32_t rgb) {
+  if (!target_ok(&target)) return;
+  int left = std::max(x1, 0), top = std::max(y1, 0);
+  int right = std::min(x2, target.width), bottom = std::min(y2, target.height);
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* dst = target.pixels.data() + static_cast<std::size_t>(y) * target.width;
+    for (int x = left; x < right; ++x) dst[x] = (rgb & 0x00FFFFFFu) | (dst[x] & 0xFF000000u);
+  }
+}
+
+Image* draw_target_image(Kit& kit) {
+  Target target = current_target(kit);
+  return target_ok(target.image) ? target.image : nullptr;
+}
+
+std::uint32_t draw_strength(const Kit& kit) { return draw_weight(kit); }
+
+}  // namespace quor::kit

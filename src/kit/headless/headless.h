@@ -1,0 +1,64 @@
+#pragma once
+// The headless backend: a virtual display with no window, a virtual clock and
+// input read from a script of events, so that tests and batch runs are
+// repeatable frame by frame.
+//
+// Frames count presents. Events of frame N are applied by the first pump
+// (process_messages) after the N-th present; frame 0 is before the first
+// present. The clock starts at 0; each present moves it to the previous
+// present's time + ms_per_frame unless it is already past that, and every
+// 64th clock read within a frame adds 1 ms, so a loop that polls the clock
+// without presenting still sees time pass.
+//
+// Display values (desktop, work area, modes, refresh rate) come from the
+// options. Any graphics mode can be set; full screen is refused (-1) when the
+// graphics mode's size and depth are not in the mode list.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/platform.h"
+
+namespace quor::kit {
+
+struct HeadlessOptions {
+  int ms_per_frame = 16;
+  int desktop_width = 1920, desktop_height = 1080;
+  int work_area_width = 1920, work_area_height = 1040;
+  int refresh_rate = 60;
+  std::vector<DisplayMode> modes;  // empty = a typical list
+  int frame_limit = -1;            // pump returns -1 once this many frames were presented
+};
+
+std::unique_ptr<Platform> make_headless_platform(const HeadlessOptions& options = {});
+
+// One scripted input event. Positions are drawing-surface coordinates.
+struct InputEvent {
+  int frame = 0;
+  enum class Kind { Move, Press, Release, Click, Key, KeyDown, KeyUp, Wheel, Drop, Close, Text } kind =
+      Kind::Move;
+  int x = 0, y = 0;
+  int value = 0;     // button bit, scan code or wheel steps
+  std::string text;  // path or UTF-8 text
+};
+
+// The event file, one event a line:
+//   FRAME move X Y            FRAME click X Y   (move and press; release on the next frame)
+//   FRAME press left|right|middle              FRAME release left|right|middle
+//   FRAME key SCANCODE        (down for one frame)
+//   FRAME keydown SCANCODE    FRAME keyup SCANCODE
+//   FRAME wheel N             (+ away from the player, - toward)
+//   FRAME drop PATH           FRAME close
+//   FRAME text UTF8...        (typed into the active input field)
+// Blank lines and lines starting with # are ignored. On an error `error`
+// names the line and nothing is added to `out`.
+bool parse_events(std::string_view text, std::vector<InputEvent>& out, std::string& error);
+
+// Adds events to a headless kit's script (no-op on another backend).
+void queue_events(Kit&, std::vector<InputEvent> events);
+// Frames presented so far on a headless kit; 0 on another backend.
+int presented_frames(Kit&);
+
+}  // namespace quor::kit

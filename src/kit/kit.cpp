@@ -1,0 +1,193 @@
+// The kit record's life, display settings, the clock, present and the input
+// snapshot. Display changes are recorded in kit.display and handed to the
+// backend once the kit is initialised; before that they only take effect at
+// `init`.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/audio.h"
+#include "kit/font_cache.h"
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/platform.h"
+
+namespace quor::kit {
+
+namespace {
+
+constexpr double kMinScale = 0.05, kMaxScale = 16.0;
+
+// The back buffer at the graphics mode's size; opaque black when it is new.
+void size_back_buffer(Kit& kit) {
+  Image& buffer = kit.back_buffer;
+  if (buffer.width == kit.display.width && buffer.height == kit.display.height &&
+      buffer.pixels.size() == static_cast<std::size_t>(buffer.width) * buffer.height) {
+    return;
+  }
+  buffer = Image{};
+  buffer.width = kit.display.width;
+  buffer.height = kit.display.height;
+  buffer.has_alpha = false;
+  buffer.pixels.assign(static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height),
+                       0xFF000000u);
+}
+
+bool live(const Kit& kit) { return kit.initialised && kit.platform != nullptr; }
+
+void apply_quietly(Kit& kit) {
+  if (live(kit)) kit.platform->apply_display(kit);
+}
+
+// Applies a changed display state, or puts the previous one back when the
+// backend cannot show it.
+int apply_or_restore(Kit& kit, const DisplayState& previous, Image&& previous_buffer) {
+  if (!live(kit) || kit.platform->apply_display(kit) == 0) return 0;
+  kit.display = previous;
+  kit.back_buffer = std::move(previous_buffer);
+  kit.platform->apply_display(kit);
+  return -1;
+}
+
+}  // namespace
+
+Kit::Kit() : fonts(std::make_unique<FontCache>()), audio(std::make_unique<KitAudio>()) {
+  size_back_buffer(*this);
+}
+
+Kit::~Kit() { shutdown(*this); }
+
+// ---------------------------------------------------------------------------
+// Lifecycle.
+
+int init(Kit& kit) {
+  if (kit.initialised) return 0;
+  if (!kit.platform) return -1;
+  size_back_buffer(kit);
+  if (kit.platform->open(kit) != 0) return -1;
+  kit.initialised = true;
+  return 0;
+}
+
+void shutdown(Kit& kit) {
+  if (!kit.initialised) return;
+  if (kit.platform) kit.platform->close(kit);
+  kit.initialised = false;
+}
+
+// ---------------------------------------------------------------------------
+// Display.
+
+// Accepts 16, 24 and 32 bits; the back buffer is always 32-bit.
+int set_graphics_mode(Kit& kit, int width, int height, int bits) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
+  if (bits != 16 && bits != 24 && bits != 32) return -1;
+  DisplayState previous = kit.display;
+  Image previous_buffer = kit.back_buffer;
+  kit.display.width = width;
+  kit.display.height = height;
+  kit.display.bits = bits;
+  size_back_buffer(kit);
+  return apply_or_restore(kit, previous, std::move(previous_buffer));
+}
+
+int set_fullscreen(Kit& kit, bool fullscreen) {
+  if (kit.display.fullscreen == fullscreen) return 0;
+  DisplayState previous = kit.display;
+  kit.display.fullscreen = fullscreen;
+  return apply_or_restore(kit, previous, Image(kit.back_buffer));
+}
+
+void set_window_style(Kit& kit, WindowStyle style) {
+  kit.display.style = style;
+  apply_quietly(kit);
+}
+
+void set_window_scale(Kit& kit, double scale) {
+  if (!std::isfinite(scale) || scale <= 0) return;
+  kit.display.scale = std::clamp(scale, kMinScale, kMaxScale);
+  apply_quietly(kit);
+}
+
+double window_scale(Kit& kit) {
+  return live(kit) ? kit.platform->current_scale(kit) : kit.display.scale;
+}
+
+void set_window_position(Kit& kit, int x, int y) {
+  if (kit.platform) kit.platform->set_window_position(kit, x, y);
+}
+
+void set_resizable(Kit& kit, bool resizable) {
+  kit.display.resizable = resizable;
+  apply_quietly(kit);
+}
+
+void set_window_caption(Kit& kit, std::string_view sjis_caption) {
+  kit.display.caption = std::string(sjis_caption);
+  apply_quietly(kit);
+}
+
+void set_window_icon(Kit& kit, const Image& icon) {
+  if (kit.platform) kit.platform->set_window_icon(kit, icon);
+}
+
+void show_cursor(Kit& kit, bool visible) {
+  kit.display.cursor_visible = visible;
+  apply_quietly(kit);
+}
+
+std::vector<DisplayMode> display_modes(Kit& kit) {
+  return kit.platform ? kit.platform->display_modes() : std::vector<DisplayMode>{};
+}
+
+void desktop_size(Kit& kit, int& width, int& height) {
+  width = height = 0;
+  if (kit.platform) kit.platform->desktop_size(width, height);
+}
+
+void work_area_size(Kit& kit, int& width, int& height) {
+  width = height = 0;
+  if (kit.platform) kit.platform->work_area_size(width, height);
+}
+
+int refresh_rate(Kit& kit) { return kit.platform ? kit.platform->refresh_rate() : 0; }
+
+// ---------------------------------------------------------------------------
+// Events, time, present.
+
+int process_messages(Kit& kit) { return live(kit) ? kit.platform->pump(kit) : -1; }
+
+int now_ms(Kit& kit) { return kit.platform ? kit.platform->now_ms() : 0; }
+
+void present(Kit& kit) {
+  size_back_buffer(kit);
+  if (kit.on_present) kit.on_present(kit.back_buffer);
+  if (live(kit)) kit.platform->present(kit, kit.back_buffer);
+}
+
+// ---------------------------------------------------------------------------
+// Input snapshot.
+
+void mouse_position(Kit& kit, int& x, int& y) {
+  x = kit.input.mouse_x;
+  y = kit.input.mouse_y;
+}
+
+int mouse_buttons(Kit& kit) { return kit.input.buttons; }
+
+int read_wheel(Kit& kit) {
+  int wheel = kit.input.wheel;
+  kit.input.wheel = 0;
+  return wheel;
+}
+
+void read_keys(Kit& kit, std::uint8_t out[256]) {
+  std::copy(std::begin(kit.input.keys), std::end(kit.input.keys), out);
+}
+
+const std::vector<std::string>& dropped_files(Kit& kit) { return kit.input.dropped_files; }
+
+void clear_dropped_files(Kit& kit) { kit.input.dropped_files.clear(); }
+
+bool window_active(Kit& kit) { return kit.input.window_active; }
+
+}  // namespace quor::kit

@@ -1,0 +1,398 @@
+// The SDL backend: one window showing the back buffer magnified and
+// letterboxed below the kit's menu bar, events pumped into the kit, and the
+// desktop's display facts. Full screen uses the desktop's own mode (the
+// picture is letterboxed into it), so switching never changes the monitor's
+// resolution.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "kit/backend.h"
+#include "kit/kit_internal.h"
+#include "kit/sdl/keymap.h"
+#include "kit/sjis.h"
+
+namespace quor::kit {
+
+namespace {
+
+constexpr int kFallbackDesktopWidth = 1920, kFallbackDesktopHeight = 1080;
+constexpr int kFallbackRefresh = 60;
+
+int button_bit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return kMouseLeft;
+    case SDL_BUTTON_RIGHT: return kMouseRight;
+    case SDL_BUTTON_MIDDLE: return kMouseMiddle;
+    default: return 0;
+  }
+}
+
+// Streams an image into a texture of the same size, remaking it when the size changes.
+bool upload(SDL_Renderer* renderer, SDL_Texture*& texture, const Image& image) {
+  int width = 0, height = 0;
+  if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  if (texture == nullptr || width != image.width || height != image.height) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                image.width, image.height);
+    if (texture == nullptr) return false;
+  }
+  return SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+}
+
+void destroy(SDL_Texture*& texture) {
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  texture = nullptr;
+}
+
+class SdlPlatform final : public Platform {
+ public:
+  SdlPlatform() : start_(std::chrono::steady_clock::now()) {}
+  ~SdlPlatform() override {
+    close_window();
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  int open(Kit& kit) override {
+    if (window_ != nullptr) return 0;
+    if (!start_video()) return -1;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // keep running while inactive
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    int width = 0, height = 0;
+    requested_window_size(kit, width, height);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (kit.display.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (kit.display.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (kit.display.style == WindowStyle::Borderless) flags |= SDL_WINDOW_BORDERLESS;
+    int x = position_ ? position_->first : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = position_ ? position_->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window_ = SDL_CreateWindow(sjis_to_utf8(kit.display.caption).c_str(), x, y, width, height, flags);
+    if (window_ == nullptr) return -1;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+      close_window();
+      return -1;
+    }
+    requested_ = {width, height};
+    bar_shown_ = menu_bar_pixels(kit);
+    refresh_ = std::max(1, refresh_rate());
+    closed_ = false;
+    SDL_StopTextInput();  // SDL starts with text input on; only an input field wants it
+    text_input_on_ = false;
+    SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    if (icon_) apply_icon();
+    return 0;
+  }
+
+  void close(Kit&) override { close_window(); }
+
+  int pump(Kit& kit) override {
+    if (window_ == nullptr) return -1;
+    release_deferred(kit);
+    bool wanted = text_input_wanted(kit);
+    if (wanted != text_input_on_) {
+      wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+      text_input_on_ = wanted;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(kit, event);
+    return closed_ ? -1 : 0;
+  }
+
+  void present(Kit& kit, const Image& frame) override {
+    if (renderer_ == nullptr) return;
+    if (menu_bar_pixels(kit) != bar_shown_) apply_display(kit);  // the bar came or went
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    WindowLayout layout = layout_window(kit, width, height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (upload(renderer_, picture_, frame)) {
+      SDL_Rect to{layout.picture_x, layout.picture_y, layout.picture_width, layout.picture_height};
+      SDL_RenderCopy(renderer_, picture_, nullptr, &to);
+    }
+    draw_menu(kit, layout);
+    SDL_RenderPresent(renderer_);
+    pace_frames();
+  }
+
+  int now_ms() override {
+    auto elapsed = std::chrono::steady_clock::now() - start_;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+  int apply_display(Kit& kit) override {
+    if (window_ == nullptr) return 0;
+    Uint32 fullscreen = kit.display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != fullscreen &&
+        SDL_SetWindowFullscreen(window_, fullscreen) != 0) {
+      return -1;
+    }
+    SDL_SetWindowBordered(window_, kit.display.style == WindowStyle::Framed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window_, kit.display.resizable ? SDL_TRUE : SDL_FALSE);
+    if (!kit.display.fullscreen) {
+      int width = 0, height = 0;
+      requested_window_size(kit, width, height);
+      requested_ = {width, height};
+      SDL_SetWindowSize(window_, width, height);
+    }
+    bar_shown_ = menu_bar_pixels(kit);
+    SDL_SetWindowTitle(window_, sjis_to_utf8(kit.display.caption).c_str());
+    SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    return 0;
+  }
+
+  void set_window_position(Kit&, int x, int y) override {
+    position_ = std::make_pair(x, y);
+    if (window_ != nullptr) SDL_SetWindowPosition(window_, x, y);
+  }
+
+  void set_window_icon(Kit&, const Image& icon) override {
+    if (icon.width <= 0 || icon.height <= 0) return;
+    Image copy = icon;
+    if (copy.indexed) {
+      copy.pixels.resize(copy.index.size());
+      for (std::size_t i = 0; i < copy.index.size(); ++i) copy.pixels[i] = copy.palette[copy.index[i]];
+    }
+    if (copy.pixels.size() != static_cast<std::size_t>(copy.width) * copy.height) return;
+    icon_ = std::move(copy);
+    if (window_ != nullptr) apply_icon();
+  }
+
+  double current_scale(Kit& kit) override { return kit.display.scale; }
+
+  std::vector<DisplayMode> display_modes() override {
+    std::vector<DisplayMode> modes;
+    if (!start_video()) return modes;
+    int count = std::min(SDL_GetNumDisplayModes(0), 1000);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+      int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+      DisplayMode entry{mode.w, mode.h, bits >= 24 ? 32 : bits};
+      // SDL lists a size once per refresh rate; the engine wants it once.
+      bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+        return m.width == entry.width && m.height == entry.height && m.bits == entry.bits;
+      });
+      if (!known) modes.push_back(entry);
+    }
+    return modes;
+  }
+
+  void desktop_size(int& width, int& height) override {
+    SDL_DisplayMode mode;
+    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      width = mode.w;
+      height = mode.h;
+      return;
+    }
+    width = kFallbackDesktopWidth;
+    height = kFallbackDesktopHeight;
+  }
+
+  void work_area_size(int& width, int& height) override {
+    SDL_Rect area;
+    if (start_video() && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+      width = area.w;
+      height = area.h;
+      return;
+    }
+    desktop_size(width, height);
+  }
+
+  int refresh_rate() override {
+    SDL_DisplayMode mode;
+    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+      return mode.refresh_rate;
+    }
+    return kFallbackRefresh;
+  }
+
+ private:
+  bool start_video() {
+    if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return video_started_;
+  }
+
+  void close_window() {
+    destroy(picture_);
+    destroy(bar_texture_);
+    destroy(list_texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  void apply_icon() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon_->pixels.data(), icon_->width, icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  PointerEvent pointer(Kit& kit, int window_x, int window_y) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    PointerEvent event;
+    event.window_x = window_x;
+    event.window_y = window_y;
+    window_to_surface(layout_window(kit, width, height), window_x, window_y, event.x, event.y);
+    return event;
+  }
+
+  // A press and its release within one pump would never be seen by the
+  // engine, which reads states once a frame: the release waits a pump.
+  void release_deferred(Kit& kit) {
+    for (int bit : {kMouseLeft, kMouseRight, kMouseMiddle}) {
+      if ((deferred_buttons_ & bit) != 0) {
+        deliver_button(kit, pointer_at_mouse(kit), bit, false);
+      }
+    }
+    for (int code : deferred_keys_) deliver_key(kit, code, false);
+    deferred_buttons_ = pressed_buttons_ = 0;
+    deferred_keys_.clear();
+    pressed_keys_.clear();
+  }
+
+  PointerEvent pointer_at_mouse(Kit& kit) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return pointer(kit, x, y);
+  }
+
+  void window_resized(Kit& kit, int width, int height) {
+    if (kit.display.fullscreen || std::make_pair(width, height) == requested_) return;
+    // The player dragged the frame: the magnification follows the new size.
+    requested_ = {width, height};
+    kit.display.scale = fitted_scale(kit, width, height);
+  }
+
+  void handle(Kit& kit, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT: closed_ = true; break;
+      case SDL_WINDOWEVENT: handle_window(kit, event.window); break;
+      case SDL_MOUSEMOTION:
+        deliver_mouse_move(kit, pointer(kit, event.motion.x, event.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: handle_button(kit, event.button); break;
+      case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        deliver_wheel(kit, steps);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: handle_key(kit, event.key); break;
+      case SDL_TEXTINPUT: deliver_text(kit, event.text.text); break;
+      case SDL_TEXTEDITING: deliver_editing(kit, event.edit.text); break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          deliver_drop(kit, event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void handle_window(Kit& kit, const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: deliver_focus(kit, true); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: deliver_focus(kit, false); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(kit, event.data1, event.data2); break;
+      default: break;
+    }
+  }
+
+  void handle_button(Kit& kit, const SDL_MouseButtonEvent& event) {
+    int bit = button_bit(event.button);
+    if (bit == 0) return;
+    PointerEvent where = pointer(kit, event.x, event.y);
+    if (event.state == SDL_PRESSED) {
+      deliver_button(kit, where, bit, true);
+      pressed_buttons_ |= bit;
+    } else if ((pressed_buttons_ & bit) != 0 && (kit.input.buttons & bit) != 0) {
+      deferred_buttons_ |= bit;
+    } else {
+      deliver_button(kit, where, bit, false);
+    }
+  }
+
+  void handle_key(Kit& kit, const SDL_KeyboardEvent& event) {
+    int code = direct_input_scan_code(event.keysym.scancode);
+    if (code == 0) return;
+    if (event.state == SDL_PRESSED) {
+      deliver_key(kit, code, true);  // repeats reach the input field (Backspace held)
+      pressed_keys_.insert(code);
+    } else if (pressed_keys_.count(code) != 0) {
+      deferred_keys_.push_back(code);
+    } else {
+      deliver_key(kit, code, false);
+    }
+  }
+
+  void draw_menu(Kit& kit, const WindowLayout& layout) {
+    if (layout.bar <= 0) return;
+    render_menu_bar(kit, bar_image_, layout.window_width);
+    if (upload(renderer_, bar_texture_, bar_image_)) {
+      SDL_Rect to{0, 0, bar_image_.width, bar_image_.height};
+      SDL_RenderCopy(renderer_, bar_texture_, nullptr, &to);
+    }
+    int x = 0, y = 0;
+    if (render_menu_list(kit, list_image_, x, y) && upload(renderer_, list_texture_, list_image_)) {
+      SDL_Rect to{x, y, list_image_.width, list_image_.height};
+      SDL_RenderCopy(renderer_, list_texture_, nullptr, &to);
+    }
+  }
+
+  // Presents come at most once per refresh period even when the renderer
+  // does not wait for the vertical blank (software rendering, Xvfb).
+  void pace_frames() {
+    using namespace std::chrono;
+    auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / refresh_));
+    auto now = steady_clock::now();
+    if (last_present_ && now - *last_present_ < period) {
+      std::this_thread::sleep_for(period - (now - *last_present_));
+      now = steady_clock::now();
+    }
+    last_present_ = now;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* bar_texture_ = nullptr;
+  SDL_Texture* list_texture_ = nullptr;
+  Image bar_image_, list_image_;
+  bool video_started_ = false;
+  bool closed_ = false;
+  bool text_input_on_ = false;
+  int bar_shown_ = 0;
+  int refresh_ = kFallbackRefresh;
+  std::pair<int, int> requested_{0, 0};  // the window size last asked for
+  std::optional<std::pair<int, int>> position_;
+  std::optional<Image> icon_;
+  int pressed_buttons_ = 0, deferred_buttons_ = 0;  // within the current pump
+  std::set<int> pressed_keys_;
+  std::vector<int> deferred_keys_;
+  std::chrono::steady_clock::time_point start_;
+  std::optional<std::chrono::steady_clock::time_point> last_present_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_sdl_platform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace quor::kit
