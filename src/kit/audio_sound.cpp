@@ -1,6 +1,5 @@
 // Sound handles: Ogg Vorbis decoding, conversion to the mixer's format, and
 // the commands that start, stop and change a handle.
-#include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -125,43 +124,6 @@ int decode_ogg(std::span<const std::uint8_t> bytes, Pcm& out) {
   ov_clear(&vf);
   if (result != 0) return -1;
   out = std::move(pcm);
-  return 0;
-}
-
-int resample_pcm(const Pcm& in, int rate, Pcm& out) {
-  if (in.channels < 1 || in.channels > 2) return -1;
-  if (in.rate < 1000 || in.rate > 192000 || rate < 1000 || rate > 192000) return -1;
-  const std::size_t frames = in.samples.size() / static_cast<std::size_t>(in.channels);
-  const std::size_t samples = frames * static_cast<std::size_t>(in.channels);
-  if (in.rate == rate) {
-    out.rate = rate;
-    out.channels = in.channels;
-    out.samples.assign(in.samples.begin(), in.samples.begin() + static_cast<long>(samples));
-    return 0;
-  }
-  // SDL's converter: no device or initialised subsystem needed.
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(in.channels),
-                                               in.rate, AUDIO_S16SYS,
-                                               static_cast<Uint8>(in.channels), rate);
-  if (!stream) return -1;
-  constexpr std::size_t kChunkSamples = 1 << 16;
-  bool ok = true;
-  for (std::size_t at = 0; ok && at < samples; at += kChunkSamples) {
-    const std::size_t n = std::min(kChunkSamples, samples - at);
-    ok = SDL_AudioStreamPut(stream, in.samples.data() + at, static_cast<int>(n * 2)) == 0;
-  }
-  ok = ok && SDL_AudioStreamFlush(stream) == 0;
-  Pcm result;
-  result.rate = rate;
-  result.channels = in.channels;
-  if (ok) {
-    const int available = SDL_AudioStreamAvailable(stream);
-    result.samples.resize(static_cast<std::size_t>(available) / 2);
-    ok = SDL_AudioStreamGet(stream, result.samples.data(), available) == available;
-  }
-  SDL_FreeAudioStream(stream);
-  if (!ok) return -1;
-  out = std::move(result);
   return 0;
 }
 
