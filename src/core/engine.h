@@ -17,7 +17,6 @@ struct EngineOptions {
   std::string registry_path;  // empty: the default registry file
   bool debug = false;         // keep and print error reports, write "ERR_LOG.TXT" at the end
   bool single_instance = true;
-  bool shift_held_at_start = false;  // set by tests; the program asks the kit
 };
 
 struct Engine;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "core/display_mode.h"
 #include "core/window_menu.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
@@ -35,6 +36,15 @@ std::string join_path(const std::string& folder, std::string_view name) {
 constexpr int kBoldText = 52, kTextSizeStep = 53, kTextSpeed = 58, kWindowMode = 60,
               kInstantText = 61, kWindowOpacity = 67, kAutoSpeed = 69, kCustomOptions = 86,
               kVolumes = 90;
+
+constexpr int kKeyLeftShift = 42, kKeyRightShift = 54;
+
+bool shift_held(Engine& e) {
+  kit::process_messages(e.kit);
+  std::uint8_t keys[256];
+  kit::read_keys(e.kit, keys);
+  return keys[kKeyLeftShift] || keys[kKeyRightShift];
+}
 
 }  // namespace
 
@@ -192,8 +202,13 @@ void second_startup_stage(Engine& e) {
       kit::registry_read(e.registry, registry_key_path(e.config), registry_section(e.config), "CDDir", "");
 
   apply_default_settings(e);
-  if (e.options.shift_held_at_start) setting(e.vars, kWindowMode) = 0;
-  if (setting(e.vars, kWindowMode) != 0) setting(e.vars, kWindowMode) = 0;
+  // Either Shift held while the engine starts opens it windowed.
+  if (shift_held(e)) setting(e.vars, kWindowMode) = 0;
+  // The switch does nothing for the mode already current, hence the reset.
+  if (int stored = setting(e.vars, kWindowMode); stored != 0) {
+    setting(e.vars, kWindowMode) = 0;
+    switch_window_mode(e, stored);
+  }
 
   s.temp_folder = kit::temp_folder();
 
