@@ -1,0 +1,128 @@
+// quor-wady: makes WADY music streams from WAVE or Ogg Vorbis files and
+// decodes them back to WAVE.
+//
+//   quor-wady encode IN.wav|IN.ogg OUT [--loop SAMPLE] [--scale N]
+//   quor-wady decode IN OUT.wav
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "kit/audio.h"
+#include "sound/wady.h"
+#include "sound/wady_wav.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int fail(const std::string& message) {
+  std::cerr << "quor-wady: " << message << "\n";
+  return 1;
+}
+
+// WAVE or Ogg Vorbis, told apart by their first bytes.
+int read_source(const std::string& path, quor::kit::Pcm& pcm) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(path, bytes)) return fail("cannot read " + path);
+  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS")) {
+    if (quor::kit::decode_ogg(bytes, pcm) != 0)
+      return fail(path + ": not a mono or stereo Ogg Vorbis file that decodes");
+    return 0;
+  }
+  std::string error;
+  if (quor::read_wav(bytes, pcm, error) != 0) return fail(path + ": " + error);
+  return 0;
+}
+
+int encode(const std::string& input, const std::string& output, std::int64_t loop, int scale) {
+  quor::kit::Pcm pcm;
+  if (int r = read_source(input, pcm); r != 0) return r;
+  const std::int64_t frames = static_cast<std::int64_t>(pcm.samples.size()) / pcm.channels;
+  if (frames == 0) return fail(input + ": no samples");
+  if (loop < 0 || loop >= frames)
+    return fail("--loop " + std::to_string(loop) + " is not a sample of the " +
+                std::to_string(frames) + " in " + input);
+  // The player takes at most 44.1 kHz: faster sources are converted down.
+  if (pcm.rate > 44100) {
+    quor::kit::Pcm converted;
+    if (quor::kit::resample_pcm(pcm, 44100, converted) != 0)
+      return fail(input + ": cannot convert " + std::to_string(pcm.rate) + " Hz");
+    std::cerr << "quor-wady: " << input << ": " << pcm.rate << " Hz converted to 44100 Hz\n";
+    loop = loop * 44100 / pcm.rate;
+    pcm = std::move(converted);
+  }
+  quor::WadyEncodeOptions options;
+  options.loop_frame = static_cast<std::uint32_t>(loop);
+  options.scale = scale;
+  quor::WadyEncodeResult result;
+  if (quor::encode_wady(pcm.samples, pcm.channels, static_cast<std::uint32_t>(pcm.rate), options,
+                        result) != 0)
+    return fail(input + ": cannot be encoded (too long?)");
+  if (!write_file(output, result.bytes)) return fail("cannot write " + output);
+  std::printf("%s: %d Hz, %s, %lld samples, loop at %lld, scale %d, SNR %.1f dB\n",
+              output.c_str(), pcm.rate, pcm.channels == 2 ? "stereo" : "mono",
+              static_cast<long long>(pcm.samples.size() / static_cast<std::size_t>(pcm.channels)),
+              static_cast<long long>(loop), result.scale, result.snr_db);
+  return 0;
+}
+
+int decode(const std::string& input, const std::string& output) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(input, bytes)) return fail("cannot read " + input);
+  quor::WadyHeader header;
+  std::vector<std::int16_t> samples;
+  if (quor::parse_wady_header(bytes, header) != 0) return fail(input + ": not a WADY stream");
+  if (quor::decode_wady_stream(bytes, header, samples) != 0)
+    return fail(input + ": the data is shorter than its header says");
+  if (quor::check_wady_stream(header, bytes.size() - quor::kWadyHeaderSize) != 0)
+    std::cerr << "quor-wady: warning: " << input << " is decoded but the engine refuses it "
+              << "(rate, channels or loop point out of range)\n";
+  quor::kit::Pcm pcm{static_cast<int>(header.sample_rate), header.channels, std::move(samples)};
+  const auto wav = quor::make_wav(pcm);
+  if (wav.empty()) return fail(input + ": too long for a WAVE file");
+  if (!write_file(output, wav)) return fail("cannot write " + output);
+  std::printf("%s: %u Hz, %s, %zu samples, loop at %u, scale %d\n", output.c_str(),
+              header.sample_rate, header.channels == 2 ? "stereo" : "mono",
+              pcm.samples.size() / static_cast<std::size_t>(header.channels),
+              quor::wady_loop_frame(header), header.scale);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Makes WADY music streams and decodes them"};
+  app.require_subcommand(1);
+
+  std::string input, output;
+  std::int64_t loop = 0;
+  int scale = 0;
+  CLI::App* enc = app.add_subcommand("encode", "WAVE or Ogg Vorbis to WADY");
+  enc->add_option("input", input, "source sound (.wav or .ogg)")->required();
+  enc->add_option("output", output, "WADY stream to write")->required();
+  enc->add_option("--loop", loop, "sample where playback wraps back to (default 0)");
+  enc->add_option("--scale", scale, "step scale 1-255 (default: the one with the best SNR)")
+      ->check(CLI::Range(1, 255));
+
+  CLI::App* dec = app.add_subcommand("decode", "WADY to 16-bit WAVE (one pass, no loop)");
+  dec->add_option("input", input, "WADY stream")->required();
+  dec->add_option("output", output, "WAVE file to write")->required();
+
+  CLI11_PARSE(app, argc, argv);
+  if (enc->parsed()) return encode(input, output, loop, scale);
+  return decode(input, output);
+}
