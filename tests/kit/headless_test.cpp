@@ -1,0 +1,263 @@
+// The headless backend: the event file, scripted input frame by frame, the
+// virtual clock and the display values it reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/headless/headless.h"
+
+namespace quor::kit {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+TEST(EventFile, ParsesEveryEventKind) {
+  const char* text =
+      "# a comment\n"
+      "\n"
+      "0 move 10 -20\n"
+      "1 press left\r\n"
+      "1 release middle\n"
+      "  2 click 3 4\n"
+      "3 key 57\n"
+      "3 keydown 200\n"
+      "4 keyup 200\n"
+      "5 wheel -2\n"
+      "6 drop /tmp/some file.txt\n"
+      "7 text 日本 語\n"
+      "8 close";
+  std::vector<InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(parse_events(text, events, error)) << error;
+  ASSERT_EQ(events.size(), 11u);
+  struct Expect {
+    int frame;
+    Kind kind;
+    int x, y, value;
+    const char* text;
+  };
+  const Expect expected[] = {
+      {0, Kind::Move, 10, -20, 0, ""},        {1, Kind::Press, 0, 0, kMouseLeft, ""},
+      {1, Kind::Release, 0, 0, kMouseMiddle, ""}, {2, Kind::Click, 3, 4, kMouseLeft, ""},
+      {3, Kind::Key, 0, 0, 57, ""},           {3, Kind::KeyDown, 0, 0, 200, ""},
+      {4, Kind::KeyUp, 0, 0, 200, ""},        {5, Kind::Wheel, 0, 0, -2, ""},
+      {6, Kind::Drop, 0, 0, 0, "/tmp/some file.txt"}, {7, Kind::Text, 0, 0, 0, "日本 語"},
+      {8, Kind::Close, 0, 0, 0, ""},
+  };
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const Expect& e = expected[i];
+    EXPECT_EQ(events[i].frame, e.frame) << i;
+    EXPECT_EQ(events[i].kind, e.kind) << i;
+    EXPECT_EQ(events[i].x, e.x) << i;
+    EXPECT_EQ(events[i].y, e.y) << i;
+    EXPECT_EQ(events[i].value, e.value) << i;
+    EXPECT_EQ(events[i].text, e.text) << i;
+  }
+}
+
+TEST(EventFile, ErrorsNameTheLineAndAddNothing) {
+  struct Case {
+    const char* text;
+    const char* error_start;
+  };
+  const Case cases[] = {
+      {"x move 1 2", "line 1:"},
+      {"-1 move 1 2", "line 1:"},
+      {"1 move 1", "line 1:"},
+      {"1 move 1 2 3", "line 1:"},
+      {"1 move a 2", "line 1:"},
+      {"0 close\n1 jump", "line 2:"},
+      {"# c\n\n1 press up", "line 3:"},
+      {"1 key 0", "line 1:"},
+      {"1 key 256", "line 1:"},
+      {"1 keydown", "line 1:"},
+      {"1 wheel 1.5", "line 1:"},
+      {"1 drop", "line 1:"},
+      {"1 drop   ", "line 1:"},
+      {"1 text", "line 1:"},
+      {"1 close now", "line 1:"},
+      {"1", "line 1:"},
+      {"99999999999 close", "line 1:"},
+  };
+  for (const Case& c : cases) {
+    std::vector<InputEvent> events(1);
+    std::string error;
+    EXPECT_FALSE(parse_events(c.text, events, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.text << " gave " << error;
+    EXPECT_EQ(events.size(), 1u) << c.text;
+  }
+}
+
+struct Headless : ::testing::Test {
+  Kit kit;
+  void start(const HeadlessOptions& options = {}) {
+    kit.platform = make_headless_platform(options);
+    ASSERT_EQ(set_graphics_mode(kit, 320, 240), 0);
+    ASSERT_EQ(init(kit), 0);
+  }
+  void script(const char* text) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parse_events(text, events, error)) << error;
+    queue_events(kit, std::move(events));
+  }
+  bool key(int scan) {
+    std::uint8_t keys[256];
+    read_keys(kit, keys);
+    return keys[scan] != 0;
+  }
+};
+
+TEST_F(Headless, ScriptedInputArrivesOnItsFrame) {
+  start();
+  script(
+      "0 keydown 30\n"
+      "1 click 10 20\n"
+      "2 key 57\n"
+      "2 wheel 3\n"
+      "3 keyup 30\n"
+      "3 wheel -1\n"
+      "4 drop /games/demo/a.txt\n"
+      "4 press right\n"
+      "5 release right\n"
+      "5 move -4 -8\n"
+      "6 close\n");
+  // Frame 0: before any present.
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_TRUE(key(30));
+  EXPECT_EQ(mouse_buttons(kit), 0);
+  ASSERT_EQ(process_messages(kit), 0);  // a second pump in the same frame changes nothing
+  EXPECT_EQ(mouse_buttons(kit), 0);
+  present(kit);
+
+  ASSERT_EQ(process_messages(kit), 0);  // frame 1: the click presses
+  int x = 0, y = 0;
+  mouse_position(kit, x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  EXPECT_EQ(mouse_buttons(kit), kMouseLeft);
+  present(kit);
+
+  ASSERT_EQ(process_messages(kit), 0);  // frame 2: released, Space down, wheel
+  EXPECT_EQ(mouse_buttons(kit), 0);
+  EXPECT_TRUE(key(57));
+  EXPECT_TRUE(key(30));
+  present(kit);
+
+  ASSERT_EQ(process_messages(kit), 0);  // frame 3: Space up after one frame, A up
+  EXPECT_FALSE(key(57));
+  EXPECT_FALSE(key(30));
+  EXPECT_EQ(read_wheel(kit), 2);  // 3 then -1, summed until read
+  EXPECT_EQ(read_wheel(kit), 0);
+  present(kit);
+
+  ASSERT_EQ(process_messages(kit), 0);
+  ASSERT_EQ(dropped_files(kit).size(), 1u);
+  EXPECT_EQ(dropped_files(kit)[0], "/games/demo/a.txt");
+  clear_dropped_files(kit);
+  EXPECT_TRUE(dropped_files(kit).empty());
+  EXPECT_EQ(mouse_buttons(kit), kMouseRight);
+  present(kit);
+
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(mouse_buttons(kit), 0);
+  mouse_position(kit, x, y);
+  EXPECT_EQ(x, -4);
+  EXPECT_EQ(y, -8);
+  present(kit);
+
+  EXPECT_EQ(process_messages(kit), -1);  // frame 6: closed
+  EXPECT_EQ(process_messages(kit), -1);
+  EXPECT_EQ(presented_frames(kit), 6);
+}
+
+TEST_F(Headless, LateEventsAreAppliedAtTheNextPump) {
+  start();
+  present(kit);
+  present(kit);
+  script("1 keydown 2\n");
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_TRUE(key(2));
+}
+
+TEST_F(Headless, FrameLimitEndsTheRun) {
+  HeadlessOptions options;
+  options.frame_limit = 2;
+  start(options);
+  EXPECT_EQ(process_messages(kit), 0);
+  present(kit);
+  EXPECT_EQ(process_messages(kit), 0);
+  present(kit);
+  EXPECT_EQ(process_messages(kit), -1);
+}
+
+TEST_F(Headless, VirtualClockStepsWithPresentsAndCreepsWithReads) {
+  HeadlessOptions options;
+  options.ms_per_frame = 16;
+  start(options);
+  EXPECT_EQ(now_ms(kit), 0);
+  present(kit);
+  for (int read = 1; read < 64; ++read) ASSERT_EQ(now_ms(kit), 16) << read;  // reads 1..63
+  EXPECT_EQ(now_ms(kit), 17);  // the 64th read of the frame
+  present(kit);
+  EXPECT_EQ(now_ms(kit), 32);  // previous present (16) + 16
+  // A frame that polls the clock 64 * 20 times runs 20 ms past its start.
+  int last = 0;
+  for (int read = 1; read < 64 * 20; ++read) last = now_ms(kit);
+  EXPECT_EQ(last, 52);
+  present(kit);
+  EXPECT_EQ(now_ms(kit), 52);  // already past 32 + 16: the present keeps the time
+  present(kit);
+  EXPECT_EQ(now_ms(kit), 68);
+}
+
+TEST_F(Headless, DisplayValuesComeFromTheOptions) {
+  HeadlessOptions options;
+  options.desktop_width = 1280;
+  options.desktop_height = 1024;
+  options.work_area_width = 1280;
+  options.work_area_height = 728;
+  options.refresh_rate = 75;
+  options.modes = {{800, 600, 32}, {1280, 1024, 32}, {640, 480, 16}};
+  start(options);
+  int w = 0, h = 0;
+  desktop_size(kit, w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 1024);
+  work_area_size(kit, w, h);
+  EXPECT_EQ(h, 728);
+  EXPECT_EQ(refresh_rate(kit), 75);
+  ASSERT_EQ(display_modes(kit).size(), 3u);
+  EXPECT_EQ(display_modes(kit)[2].bits, 16);
+
+  // Full screen needs a listed mode; the graphics mode itself is free.
+  EXPECT_EQ(set_fullscreen(kit, true), -1);  // 320x240 is not listed
+  EXPECT_FALSE(kit.display.fullscreen);
+  ASSERT_EQ(set_graphics_mode(kit, 800, 600), 0);
+  EXPECT_EQ(set_fullscreen(kit, true), 0);
+  EXPECT_EQ(set_graphics_mode(kit, 1000, 700), -1);  // not a full-screen mode
+  EXPECT_EQ(kit.display.width, 800);
+  EXPECT_EQ(kit.back_buffer.width, 800);
+  EXPECT_EQ(set_fullscreen(kit, false), 0);
+  EXPECT_EQ(set_graphics_mode(kit, 1000, 700), 0);
+
+  set_window_scale(kit, 728.0 / 784.0);
+  EXPECT_DOUBLE_EQ(window_scale(kit), 728.0 / 784.0);
+}
+
+TEST_F(Headless, PresentShowsTheBackBufferToTheCallback) {
+  start();
+  int frames = 0;
+  kit.on_present = [&](const Image& frame) {
+    ++frames;
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.pixels[0], 0xFF0000FFu);
+  };
+  fill_rect(kit, 0, 0, 1, 1, 0x0000FF);
+  present(kit);
+  EXPECT_EQ(frames, 1);
+}
+
+}  // namespace
+}  // namespace quor::kit

@@ -1,0 +1,99 @@
+// Handle tables of memory images and drawables.
+#include <gtest/gtest.h>
+
+#include "kit/kit.h"
+
+namespace quor::kit {
+namespace {
+
+TEST(ImageTable, RefusesBadSizesAndReusesFreedSlots) {
+  ImageTable table;
+  const int bad[][2] = {{0, 5}, {5, 0}, {-1, 5}, {kMaxImageSide + 1, 1}, {1, kMaxImageSide + 1}};
+  for (const auto& size : bad) {
+    EXPECT_EQ(create_image(table, size[0], size[1]), kNoHandle) << size[0] << "x" << size[1];
+    EXPECT_EQ(create_indexed_image(table, size[0], size[1]), kNoHandle);
+  }
+  int a = create_image(table, 3, 2);
+  int b = create_indexed_image(table, 2, 2);
+  ASSERT_EQ(a, 0);
+  ASSERT_EQ(b, 1);
+  EXPECT_EQ(find_image(table, a)->pixels.size(), 6u);
+  EXPECT_EQ(find_image(table, b)->index.size(), 4u);
+  EXPECT_EQ(find_image(table, kNoHandle), nullptr);
+  EXPECT_EQ(find_image(table, 7), nullptr);
+  delete_image(table, a);
+  EXPECT_EQ(find_image(table, a), nullptr);
+  delete_image(table, a);  // twice is harmless
+  delete_image(table, -1);
+  EXPECT_EQ(create_image(table, 1, 1), a);  // the freed slot comes back
+  EXPECT_EQ(create_image(table, 1, 1), 2);
+}
+
+TEST(ImageTable, AdoptTakesOnlyConsistentImages) {
+  ImageTable table;
+  EXPECT_EQ(adopt_image(table, Image{}), kNoHandle);
+  Image short_pixels;
+  short_pixels.width = 2;
+  short_pixels.height = 2;
+  short_pixels.pixels.resize(3);
+  EXPECT_EQ(adopt_image(table, std::move(short_pixels)), kNoHandle);
+  Image good;
+  good.width = 2;
+  good.height = 1;
+  good.pixels = {1, 2};
+  int handle = adopt_image(table, std::move(good));
+  ASSERT_EQ(handle, 0);
+  fill_image(*find_image(table, handle), 0xFF123456);
+  EXPECT_EQ(find_image(table, handle)->pixels[1], 0xFF123456u);
+}
+
+TEST(Drawables, HandlesAndTheDeviceLoss) {
+  Kit kit;
+  EXPECT_EQ(make_drawable(kit, kNoHandle), kNoHandle);
+  int image = create_image(kit.images, 2, 2);
+  int a = make_drawable(kit, image);
+  int b = make_screen_drawable(kit, 4, 3);
+  ASSERT_EQ(a, 0);
+  ASSERT_EQ(b, 1);
+  EXPECT_EQ(make_screen_drawable(kit, 0, 3), kNoHandle);
+  int width = 0, height = 0;
+  ASSERT_TRUE(drawable_size(kit, b, width, height));
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 3);
+  delete_drawable(kit, a);
+  EXPECT_FALSE(drawable_size(kit, a, width, height));
+  EXPECT_EQ(make_screen_drawable(kit, 1, 1), a);  // reused
+
+  set_draw_target(kit, b);
+  int restored = 0;
+  kit.on_restore = [&] {
+    ++restored;
+    EXPECT_EQ(find_drawable(kit, b), nullptr);  // the table is empty when the engine rebuilds
+  };
+  delete_all_drawables(kit);
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(kit.draw.target, kBackBuffer);
+  EXPECT_EQ(find_drawable(kit, a), nullptr);
+  EXPECT_NE(find_image(kit.images, image), nullptr);  // memory images survive
+  EXPECT_EQ(make_screen_drawable(kit, 1, 1), 0);
+}
+
+TEST(Drawables, UpdateReplacesPixelsAndGraphicsModeKeepsThem) {
+  Kit kit;
+  Image one;
+  one.width = one.height = 1;
+  one.pixels = {0xFF111111};
+  int d = make_drawable(kit, one);
+  one.pixels = {0xFF222222};
+  update_drawable(kit, d, one);
+  ASSERT_EQ(set_graphics_mode(kit, 3, 2), 0);
+  EXPECT_EQ(kit.back_buffer.width, 3);
+  EXPECT_EQ(kit.back_buffer.pixels.size(), 6u);
+  EXPECT_EQ(find_drawable(kit, d)->image.pixels[0], 0xFF222222u);
+  EXPECT_EQ(set_graphics_mode(kit, 0, 2), -1);
+  EXPECT_EQ(set_graphics_mode(kit, 3, 2, 7), -1);
+  EXPECT_EQ(kit.display.width, 3);
+}
+
+}  // namespace
+}  // namespace quor::kit
