@@ -5,6 +5,7 @@
 
 #include "kit/host.h"
 #include "kit/kit.h"
+#include "resources/archive.h"
 #include "resources/config.h"
 #include "state/state.h"
 #include "state/variables.h"
@@ -39,6 +40,7 @@ struct Engine {
   GameConfig config;
   kit::Registry registry;
   kit::InstanceLock instance_lock;
+  Archives archives;
   EngineHooks hooks;
 };
 

@@ -212,6 +212,13 @@ void second_startup_stage(Engine& e) {
 
   s.temp_folder = kit::temp_folder();
 
+  if (open_archives(e.archives, s.current_dir, kit::sjis_to_utf8(s.second_data_folder), e.kit.reporter) !=
+      kArchivesOpen) {
+    fatal_startup_message(e, kit::sjis("カスタムインストール時はディスクレスでの起動はできません。"));
+    s.quit_request = 1;
+    return;
+  }
+
   s.scene_mode = kSceneStory;
   initialise_game_state(e);
   e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));

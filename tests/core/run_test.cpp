@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/run.h"
+#include "kit/headless/headless.h"
+#include "support/paths.h"
+
+namespace quor {
+namespace {
+
+// A game folder holding only a configuration file for an 800x600 screen.
+std::filesystem::path game_without_archives() {
+  auto dir = test::fresh_temp_dir("game-without-archives");
+  std::array<char, kConfigSize> raw{};
+  raw[520] = 1;
+  std::ofstream(dir / "_CONFIG.QRX", std::ios::binary).write(raw.data(), raw.size());
+  return dir;
+}
+
+TEST(Run, MissingArchivesShowTheFatalMessageAndEndTheGame) {
+  auto old_dir = std::filesystem::current_path();
+  kit::HeadlessOptions options;
+  options.frame_limit = 30;
+  kit::Kit kit;
+  kit.platform = kit::make_headless_platform(options);
+  kit::Image first_frame;
+  kit.on_present = [&](const kit::Image& frame) {
+    if (first_frame.pixels.empty()) first_frame = frame;
+  };
+  // Any key pressed a few frames in dismisses the message.
+  kit::queue_events(kit, {{5, kit::InputEvent::Kind::Key, 0, 0, 28, ""}});
+  Engine engine(kit);
+  engine.options.game_dir = game_without_archives().string();
+  engine.options.registry_path = "/nonexistent/registry.ini";
+  engine.options.single_instance = false;
+
+  EXPECT_EQ(run_engine(engine), RunResult::StartFailed);
+  std::filesystem::current_path(old_dir);
+  EXPECT_EQ(engine.state.quit_request, 1);
+  EXPECT_LT(kit::presented_frames(kit), 30);  // the key ended the wait, not the frame limit
+  EXPECT_EQ(engine.state.frame_counter, 0);   // the main loop ran no frame
+
+  ASSERT_EQ(first_frame.width, 800);
+  ASSERT_EQ(first_frame.height, 600);
+  auto pixel = [&](int x, int y) { return first_frame.pixels[y * 800 + x] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(10, 10), 0x000000u);     // black screen
+  EXPECT_EQ(pixel(400, 256), 0x808080u);   // the grey box above the text
+  int white = 0;
+  for (int y = 290; y < 320; ++y)
+    for (int x = 0; x < 800; ++x) white += pixel(x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 50);                    // the message is drawn in white
+  int grey_left_edge = 0;
+  while (grey_left_edge < 800 && pixel(grey_left_edge, 256) != 0x808080u) ++grey_left_edge;
+  EXPECT_GT(grey_left_edge, 0);
+  EXPECT_LT(grey_left_edge, 400);
+}
+
+}  // namespace
+}  // namespace quor

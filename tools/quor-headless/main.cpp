@@ -1,0 +1,153 @@
+// quor-headless: plays a game folder on the headless display, with scripted
+// input, a virtual clock, screenshots and state dumps at chosen frames.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "core/engine.h"
+#include "core/main_loop.h"
+#include "core/run.h"
+#include "core/state_dump.h"
+#include "kit/headless/headless.h"
+#include "resources/png_io.h"
+
+namespace {
+
+struct Options {
+  std::string game_dir = ".";
+  int frames = 600;
+  int ms_per_frame = 16;
+  std::string events_path;
+  std::vector<std::string> shots, dumps;
+  std::string desktop = "1920x1080";
+  std::string registry_path;
+  bool debug = false;
+};
+
+// "FRAME=FILE" pairs.
+bool parse_frame_files(const std::vector<std::string>& items, std::multimap<int, std::string>& out,
+                       std::string& error) {
+  for (const auto& item : items) {
+    auto eq = item.find('=');
+    int frame = -1;
+    if (eq != std::string::npos) {
+      try {
+        frame = std::stoi(item.substr(0, eq));
+      } catch (...) {
+        frame = -1;
+      }
+    }
+    if (frame < 0 || eq + 1 >= item.size()) {
+      error = "expected FRAME=FILE, got '" + item + "'";
+      return false;
+    }
+    out.emplace(frame, item.substr(eq + 1));
+  }
+  return true;
+}
+
+bool parse_size(const std::string& text, int& width, int& height) {
+  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+}
+
+bool read_text_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+const char* result_text(quor::RunResult result) {
+  switch (result) {
+    case quor::RunResult::Played: return "played";
+    case quor::RunResult::SecondInstance: return "another engine holds the instance lock";
+    case quor::RunResult::NoConfig: return "no _CONFIG.QRX in the game folder";
+    default: return "the game could not start";
+  }
+}
+
+int run(const Options& o) {
+  quor::kit::HeadlessOptions headless;
+  headless.ms_per_frame = o.ms_per_frame;
+  headless.frame_limit = o.frames;
+  if (!parse_size(o.desktop, headless.desktop_width, headless.desktop_height)) {
+    std::fprintf(stderr, "quor-headless: --desktop expects WxH\n");
+    return 2;
+  }
+  headless.work_area_width = headless.desktop_width;
+  headless.work_area_height = headless.desktop_height - 40;  // a task bar
+
+  std::multimap<int, std::string> shots, dumps;
+  std::string error;
+  if (!parse_frame_files(o.shots, shots, error) || !parse_frame_files(o.dumps, dumps, error)) {
+    std::fprintf(stderr, "quor-headless: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<quor::kit::InputEvent> events;
+  if (!o.events_path.empty()) {
+    std::string text;
+    if (!read_text_file(o.events_path, text)) {
+      std::fprintf(stderr, "quor-headless: cannot read %s\n", o.events_path.c_str());
+      return 2;
+    }
+    if (!quor::kit::parse_events(text, events, error)) {
+      std::fprintf(stderr, "%s: %s\n", o.events_path.c_str(), error.c_str());
+      return 2;
+    }
+  }
+
+  quor::kit::Kit kit;
+  kit.platform = quor::kit::make_headless_platform(headless);
+  quor::kit::queue_events(kit, std::move(events));
+  quor::Engine engine(kit);
+  engine.options.game_dir = o.game_dir;
+  engine.options.registry_path = o.registry_path;
+  engine.options.debug = o.debug;
+  engine.options.single_instance = false;  // batch runs may run side by side
+
+  int failures = 0;
+  // Frames count from 0, as the events do: frame N reads the events of frame
+  // N, and its picture and state are saved when it is presented.
+  kit.on_present = [&](const quor::kit::Image& frame) {
+    int n = quor::kit::presented_frames(kit);
+    for (auto [it, end] = shots.equal_range(n); it != end; ++it)
+      if (std::string why; !quor::write_png_file(it->second, frame, why))
+        ++failures, std::fprintf(stderr, "quor-headless: %s: %s\n", it->second.c_str(), why.c_str());
+    for (auto [it, end] = dumps.equal_range(n); it != end; ++it) {
+      std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
+      out << quor::dump_engine_state(engine);
+      if (!out) ++failures, std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
+    }
+  };
+
+  quor::RunResult result = quor::run_engine(engine);
+  if (result == quor::RunResult::NoConfig || result == quor::RunResult::SecondInstance) {
+    std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());
+    return 1;
+  }
+  std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
+              quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"quor-headless: plays a game folder without a window, for tests and batch runs"};
+  Options o;
+  app.add_option("--game", o.game_dir, "game folder")->capture_default_str();
+  app.add_option("--frames", o.frames, "frames to present before the run ends")->capture_default_str();
+  app.add_option("--ms-per-frame", o.ms_per_frame, "virtual milliseconds per frame")->capture_default_str();
+  app.add_option("--events", o.events_path, "scripted input, one event a line");
+  app.add_option("--shot", o.shots, "FRAME=FILE.png: save the picture of a frame");
+  app.add_option("--dump", o.dumps, "FRAME=FILE.json: save the engine state at a frame");
+  app.add_option("--desktop", o.desktop, "desktop size WxH")->capture_default_str();
+  app.add_option("--registry", o.registry_path, "registry file (INI)");
+  app.add_flag("--debug", o.debug, "print error reports and write ERR_LOG.TXT");
+  CLI11_PARSE(app, argc, argv);
+  return run(o);
+}
