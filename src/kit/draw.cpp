@@ -17,6 +17,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/kit_internal.h"
 #include "kit/kit.h"
 
@@ -142,28 +146,117 @@ inline void copy_row(std::uint32_t* dst, const std::uint32_t* src, int count, bo
   for (int i = 0; i < count; ++i) dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time with SSE2, bit for bit the same arithmetic as
+// blend_pixel: channels widened to 16-bit lanes, where every intermediate
+// (at most 255 * 255 + 127) fits, and the same exact division by 255.
+inline __m128i divide_by_255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_add_epi16(_mm_srli_epi16(x, 8), _mm_set1_epi16(1))), 8);
+}
+
+// Two pixels in 16-bit lanes, each lane with its own weight.
+inline __m128i blend_lanes(__m128i src, __m128i dst, __m128i weight) {
+  __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), weight);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src, weight), _mm_mullo_epi16(dst, inverse));
+  return divide_by_255(_mm_add_epi16(sum, _mm_set1_epi16(127)));
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i alpha_lanes(__m128i pixels16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+// Four pixels blended by per-lane weights (lo: pixels 0-1, hi: pixels 2-3); target alpha kept.
+inline __m128i blend_four(__m128i src, __m128i dst, __m128i weight_lo, __m128i weight_hi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  __m128i lo = blend_lanes(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), weight_lo);
+  __m128i hi = blend_lanes(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), weight_hi);
+  __m128i out = _mm_packus_epi16(lo, hi);
+  return _mm_or_si128(_mm_andnot_si128(alpha_mask, out), _mm_and_si128(alpha_mask, dst));
+}
+#endif
+
+// A row at one weight for every pixel.
+void blend_row_uniform(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t weight) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+  for (; i + 4 <= count; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_four(s, d, w, w));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = blend_pixel(src[i], dst[i], weight);
+}
+
+// A row weighted by each source pixel's alpha (times `weight` / 255).
+void blend_row_alpha(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t weight) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i round = _mm_set1_epi16(127);
+  for (; i + 4 <= count; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i alphas = _mm_and_si128(s, alpha_mask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;  // all transparent
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    if (weight == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alpha_mask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_or_si128(_mm_andnot_si128(alpha_mask, s), _mm_and_si128(alpha_mask, d)));
+      continue;
+    }
+    __m128i a_lo = alpha_lanes(_mm_unpacklo_epi8(s, zero));
+    __m128i a_hi = alpha_lanes(_mm_unpackhi_epi8(s, zero));
+    if (weight != 255) {
+      a_lo = divide_by_255(_mm_add_epi16(_mm_mullo_epi16(a_lo, w), round));
+      a_hi = divide_by_255(_mm_add_epi16(_mm_mullo_epi16(a_hi, w), round));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend_four(s, d, a_lo, a_hi));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t alpha = src[i] >> 24;
+    if (alpha == 0) continue;
+    std::uint32_t a = weight == 255 ? alpha : scale_alpha(weight, alpha);
+    dst[i] = a == 255 ? (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u) : blend_pixel(src[i], dst[i], a);
+  }
+}
+
+// A row with a weight per pixel (draw_through_rule).
+void blend_row_weights(std::uint32_t* dst, const std::uint32_t* src, const std::uint16_t* weights,
+                       int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(four, _mm_setzero_si128())) == 0xFFFF) continue;
+    __m128i pairs = _mm_unpacklo_epi16(four, four);  // w0 w0 w1 w1 w2 w2 w3 w3
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     blend_four(s, d, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)));
+  }
+#endif
+  for (; i < count; ++i) {
+    if (weights[i] != 0) dst[i] = blend_pixel(src[i], dst[i], weights[i]);
+  }
+}
+
 // One row of a draw: `weight` is the draw's strength (opacity or 255);
 // `per_pixel_alpha` adds the source alpha.
 void blend_row(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t weight,
                bool per_pixel_alpha, bool both_opaque) {
   if (weight == 0) return;
-  if (!per_pixel_alpha) {
-    if (weight == 255) {
-      copy_row(dst, src, count, both_opaque);
-      return;
-    }
-    for (int i = 0; i < count; ++i) dst[i] = blend_pixel(src[i], dst[i], weight);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    std::uint32_t alpha = src[i] >> 24;
-    if (alpha == 0) continue;
-    std::uint32_t a = weight == 255 ? alpha : scale_alpha(weight, alpha);
-    if (a == 255) {
-      dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
-    } else if (a != 0) {
-      dst[i] = blend_pixel(src[i], dst[i], a);
-    }
+  if (per_pixel_alpha) {
+    blend_row_alpha(dst, src, count, weight);
+  } else if (weight == 255) {
+    copy_row(dst, src, count, both_opaque);
+  } else {
+    blend_row_uniform(dst, src, count, weight);
   }
 }
 
@@ -439,6 +532,7 @@ void draw_through_rule(Kit& kit, int x, int y, int drawable_handle, int rule, in
   if (!clip_span(s, s.width, s.height, target.image->width, target.image->height)) return;
   if (target.image == &source) return;
   bool per_pixel_alpha = source.has_alpha && !picture->opaque;
+  std::vector<std::uint16_t> weights(static_cast<std::size_t>(s.width));
   for (int row = 0; row < s.height; ++row) {
     const std::uint32_t* src =
         source.pixels.data() + static_cast<std::size_t>(s.src_y + row) * source.width + s.src_x;
@@ -449,12 +543,9 @@ void draw_through_rule(Kit& kit, int x, int y, int drawable_handle, int rule, in
     for (int i = 0; i < s.width; ++i) {
       std::uint32_t a = level_weight[lvl[i]];
       if (per_pixel_alpha) a = scale_alpha(a, src[i] >> 24);
-      if (a == 255) {
-        dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
-      } else if (a != 0) {
-        dst[i] = blend_pixel(src[i], dst[i], a);
-      }
+      weights[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(a);
     }
+    blend_row_weights(dst, src, weights.data(), s.width);
   }
 }
 
@@ -484,12 +575,14 @@ void fill_rect(Kit& kit, int x1, int y1, int x2, int y2, std::uint32_t rgb) {
   if (left >= right || top >= bottom) return;
   std::uint32_t weight = draw_weight(kit);
   if (weight == 0) return;
-  std::uint32_t colour = rgb & 0x00FFFFFFu;
+  std::vector<std::uint32_t> colour(static_cast<std::size_t>(right - left), 0xFF000000u | rgb);
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* dst =
-        target.image->pixels.data() + static_cast<std::size_t>(y) * target.image->width;
-    for (int x = left; x < right; ++x) {
-      dst[x] = weight == 255 ? colour | (dst[x] & 0xFF000000u) : blend_pixel(colour, dst[x], weight);
+        target.image->pixels.data() + static_cast<std::size_t>(y) * target.image->width + left;
+    if (weight == 255) {
+      copy_row(dst, colour.data(), right - left, false);
+    } else {
+      blend_row_uniform(dst, colour.data(), right - left, weight);
     }
   }
 }

@@ -66,24 +66,40 @@ TEST_F(Surface, OpacityAndSourceAlphaBlend) {
   EXPECT_EQ(at(screen(), 1, 0), 0xFFC84040u);
 }
 
-// The blend formula holds for every opacity, including its ends.
-TEST_F(Surface, BlendFormulaForEveryOpacity) {
-  use(1, 1);
-  int src = make_drawable(kit, picture(1, 1, {0xFFFF7F01}));
-  const std::uint32_t dst_colours[] = {0x000000, 0x00FF80, 0xFFFFFF};
-  for (std::uint32_t dst : dst_colours) {
-    for (int opacity = 0; opacity <= 255; ++opacity) {
-      set_blend(kit, Blend::None, 255);
-      fill_rect(kit, 0, 0, 1, 1, dst);
-      set_blend(kit, Blend::Alpha, opacity);
-      draw_image(kit, 0, 0, src, true);
+// The blend formula holds for every opacity and source alpha, on rows long
+// enough for the four-pixel path and its tail.
+TEST_F(Surface, BlendFormulaForEveryOpacityAndAlpha) {
+  // Blocks of four: all transparent, all opaque, mixed; then a mixed tail.
+  constexpr int n = 15;
+  const std::uint32_t alphas[n] = {0, 0, 0, 0, 255, 255, 255, 255, 1, 128, 254, 77, 3, 200, 0};
+  use(n, 1);
+  std::vector<std::uint32_t> src(n), dst(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    src[i] = alphas[i] << 24 | (0x10u + 15 * i) << 16 | (0xFFu - 17 * i) << 8 | (7 * i);
+    dst[i] = 0xFF000000u | (250 - 16 * i) << 16 | (13 * i) << 8 | (0x80 + 8 * i);
+  }
+  int source = make_drawable(kit, picture(n, 1, src));
+  int background = make_drawable(kit, picture(n, 1, dst));
+  auto expect_row = [&](int opacity, bool use_alpha) {
+    for (int x = 0; x < n; ++x) {
+      std::uint32_t s = src[static_cast<std::size_t>(x)], d = dst[static_cast<std::size_t>(x)];
+      std::uint32_t a = static_cast<std::uint32_t>(opacity);
+      if (use_alpha) a = (a * (s >> 24) + 127) / 255;
       std::uint32_t expected = 0xFF000000;
       for (int shift : {0, 8, 16}) {
-        std::uint32_t s = (0xFF7F01u >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        std::uint32_t a = static_cast<std::uint32_t>(opacity);
-        expected |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+        std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        expected |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
       }
-      ASSERT_EQ(at(screen(), 0, 0), expected) << "opacity " << opacity << " dst " << dst;
+      ASSERT_EQ(at(screen(), x, 0), expected) << "opacity " << opacity << " alpha " << use_alpha << " x " << x;
+    }
+  };
+  for (int opacity = 0; opacity <= 255; ++opacity) {
+    for (bool use_alpha : {false, true}) {
+      set_blend(kit, Blend::None, 255);
+      draw_image(kit, 0, 0, background, false);
+      set_blend(kit, Blend::Alpha, opacity);
+      draw_image(kit, 0, 0, source, use_alpha);
+      expect_row(opacity, use_alpha);
     }
   }
 }
