@@ -82,26 +82,54 @@ std::array<std::uint8_t, kWadyHeaderSize> make_wady_header(const WadyHeader& h) 
   return b;
 }
 
+namespace {
+
+// What each code adds to the predictor, and whether it keeps the predictor
+// (steps) or replaces it (absolute codes), so the decoding loop has no branch
+// to mispredict on noisy music that mixes both kinds.
+struct CodeTable {
+  std::array<std::int32_t, 256> add;
+  std::array<std::int32_t, 256> keep;  // all ones to keep, 0 to replace
+};
+
+CodeTable make_code_table(int scale) {
+  CodeTable t{};
+  for (int code = 0; code < 256; ++code) {
+    const bool absolute = code >= 128;
+    t.add[code] = absolute ? static_cast<std::int16_t>((code - 128) * 512) : scale * kWadyDeltaTable[code];
+    t.keep[code] = absolute ? 0 : -1;
+  }
+  return t;
+}
+
+inline std::int16_t apply(const CodeTable& t, std::int16_t p, std::uint8_t code) {
+  return static_cast<std::int16_t>((p & t.keep[code]) + t.add[code]);
+}
+
+}  // namespace
+
 std::size_t decode_wady(std::span<const std::uint8_t> codes, int channels, int scale,
                         WadyPredictors& predictors, bool silent, std::span<std::int16_t> out) {
   if (channels != 1 && channels != 2) return 0;
   const std::size_t width = static_cast<std::size_t>(channels);
   const std::size_t frames = std::min(codes.size(), out.size()) / width;
   const std::size_t samples = frames * width;
+  const CodeTable table = make_code_table(scale);
+  const std::int16_t shown = silent ? 0 : -1;  // mask for the output
   if (channels == 1) {
     std::int16_t p = predictors.value[0];
     for (std::size_t i = 0; i < samples; ++i) {
-      p = wady_step(p, codes[i], scale);
-      out[i] = silent ? 0 : p;
+      p = apply(table, p, codes[i]);
+      out[i] = static_cast<std::int16_t>(p & shown);
     }
     predictors.value[0] = p;
   } else {
     std::int16_t left = predictors.value[0], right = predictors.value[1];
     for (std::size_t i = 0; i < samples; i += 2) {
-      left = wady_step(left, codes[i], scale);
-      right = wady_step(right, codes[i + 1], scale);
-      out[i] = silent ? 0 : left;
-      out[i + 1] = silent ? 0 : right;
+      left = apply(table, left, codes[i]);
+      right = apply(table, right, codes[i + 1]);
+      out[i] = static_cast<std::int16_t>(left & shown);
+      out[i + 1] = static_cast<std::int16_t>(right & shown);
     }
     predictors.value[0] = left;
     predictors.value[1] = right;
