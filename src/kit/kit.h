@@ -57,7 +57,7 @@ struct InputState {
   int buttons = 0;               // bit 0 left, bit 1 right, bit 2 middle
   int wheel = 0;                 // movement since the last `read_wheel`
   std::uint8_t keys[256] = {};   // 1 = down, by DirectInput scan code
-  std::vector<std::string> dropped_files;  // oldest first
+  std::vector<std::string> dropped_files;  // oldest first; paths as the file system names them
   bool window_active = true;
 };
 

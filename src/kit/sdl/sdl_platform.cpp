@@ -272,6 +272,11 @@ class SdlPlatform final : public Platform {
 
   void window_resized(Kit& kit, int width, int height) {
     if (kit.display.fullscreen || std::make_pair(width, height) == requested_) return;
+    // A size event left over from an earlier switch (leaving full screen
+    // restores the old size before ours applies) is not the player's doing.
+    int current_width = 0, current_height = 0;
+    SDL_GetWindowSize(window_, &current_width, &current_height);
+    if (current_width != width || current_height != height) return;
     // The player dragged the frame: the magnification follows the new size.
     requested_ = {width, height};
     kit.display.scale = fitted_scale(kit, width, height);
