@@ -3,6 +3,7 @@
 // build a fresh Engine on a headless kit; the program builds one on SDL.
 #include <string>
 
+#include "graphics/graphics_state.h"
 #include "kit/host.h"
 #include "kit/kit.h"
 #include "resources/archive.h"
@@ -41,6 +42,11 @@ struct Engine {
   kit::Registry registry;
   kit::InstanceLock instance_lock;
   Archives archives;
+  GraphicCache graphic_cache;
+  Layers layers;
+  Transition transition;
+  ObjectLayer objects;
+  GraphicsHooks graphics_hooks;
   EngineHooks hooks;
 };
 

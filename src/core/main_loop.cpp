@@ -1,6 +1,7 @@
 #include "core/main_loop.h"
 
 #include "core/input.h"
+#include "graphics/compose.h"
 
 namespace quor {
 namespace {
@@ -42,11 +43,7 @@ int compute_frame_skip(int elapsed_ms) {
   return skip > kSkipCeiling ? 0 : skip;
 }
 
-void compose_frame(Engine& e) {
-  kit::set_draw_target(e.kit, kit::kBackBuffer);
-  kit::clear_target(e.kit);
-  e.state.frame_skip = 0;
-}
+void compose_frame(Engine& e) { draw_frame(e); }
 
 void frame_step(Engine& e) {
   EngineState& s = e.state;

@@ -1,0 +1,129 @@
+#include "graphics/image_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quor {
+namespace {
+
+bool usable(const kit::Image* image) {
+  return image != nullptr && !image->indexed && image->width > 0 && image->height > 0 &&
+         image->pixels.size() == static_cast<std::size_t>(image->width) * image->height;
+}
+
+std::uint32_t* row_of(kit::Image& image, int y) {
+  return image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+}
+const std::uint32_t* row_of(const kit::Image& image, int y) {
+  return image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+}
+
+// A rectangle x1..x2-1, y1..y2-1 in order and inside an image of w x h.
+struct Box {
+  int x1, y1, x2, y2;
+  bool empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+Box ordered_clipped(int x1, int y1, int x2, int y2, int w, int h) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  return {std::clamp(x1, 0, w), std::clamp(y1, 0, h), std::clamp(x2, 0, w), std::clamp(y2, 0, h)};
+}
+
+}  // namespace
+
+void blend_image(kit::Image& destination, int x, int y, const kit::Image& source) {
+  if (!usable(&destination) || !usable(&source) || &destination == &source) return;
+  // A negative position skips that many source columns or rows.
+  int skip_x = x < 0 ? -x : 0, skip_y = y < 0 ? -y : 0;
+  int dx = std::max(x, 0), dy = std::max(y, 0);
+  long long columns = std::min<long long>(source.width - static_cast<long long>(skip_x),
+                                          destination.width - static_cast<long long>(dx));
+  long long rows = std::min<long long>(source.height - static_cast<long long>(skip_y),
+                                       destination.height - static_cast<long long>(dy));
+  if (columns <= 0 || rows <= 0) return;
+  for (long long r = 0; r < rows; ++r) {
+    const std::uint32_t* src = row_of(source, static_cast<int>(skip_y + r)) + skip_x;
+    std::uint32_t* dst = row_of(destination, static_cast<int>(dy + r)) + dx;
+    for (long long c = 0; c < columns; ++c) {
+      std::uint32_t s = src[c], d = dst[c];
+      std::uint32_t a = s >> 24;
+      if (a == 0) continue;
+      std::uint32_t out = d & 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= (((255 - a) * dc + sc * a) >> 8) << shift;
+      }
+      dst[c] = out;
+    }
+  }
+}
+
+void blend_image(kit::ImageTable& images, int destination, int x, int y, int source) {
+  kit::Image* dst = kit::find_image(images, destination);
+  const kit::Image* src = kit::find_image(images, source);
+  if (dst == nullptr || src == nullptr) return;
+  blend_image(*dst, x, y, *src);
+}
+
+void copy_image_rect(kit::Image& destination, int x, int y, int x1, int y1, int x2, int y2,
+                     const kit::Image& source) {
+  if (!usable(&destination) || !usable(&source) || &destination == &source) return;
+  // Cut the source rectangle to the source, then the placed rectangle to the destination.
+  long long sx = x1, sy = y1, w = static_cast<long long>(x2) - x1, h = static_cast<long long>(y2) - y1;
+  long long tx = x, ty = y;
+  if (sx < 0) { tx -= sx; w += sx; sx = 0; }
+  if (sy < 0) { ty -= sy; h += sy; sy = 0; }
+  w = std::min<long long>(w, source.width - sx);
+  h = std::min<long long>(h, source.height - sy);
+  if (tx < 0) { sx -= tx; w += tx; tx = 0; }
+  if (ty < 0) { sy -= ty; h += ty; ty = 0; }
+  w = std::min<long long>(w, destination.width - tx);
+  h = std::min<long long>(h, destination.height - ty);
+  if (w <= 0 || h <= 0) return;
+  for (long long r = 0; r < h; ++r) {
+    std::memcpy(row_of(destination, static_cast<int>(ty + r)) + tx,
+                row_of(source, static_cast<int>(sy + r)) + sx,
+                static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+  }
+}
+
+void copy_image_rect(kit::ImageTable& images, int destination, int x, int y, int x1, int y1, int x2,
+                     int y2, int source) {
+  kit::Image* dst = kit::find_image(images, destination);
+  const kit::Image* src = kit::find_image(images, source);
+  if (dst == nullptr || src == nullptr) return;
+  copy_image_rect(*dst, x, y, x1, y1, x2, y2, *src);
+}
+
+void copy_image(kit::ImageTable& images, int destination, int x, int y, int source) {
+  const kit::Image* src = kit::find_image(images, source);
+  if (src == nullptr) return;
+  copy_image_rect(images, destination, x, y, 0, 0, src->width, src->height, source);
+}
+
+void fill_image_rect(kit::ImageTable& images, int image, int x1, int y1, int x2, int y2,
+                     std::uint32_t value) {
+  kit::Image* target = kit::find_image(images, image);
+  if (!usable(target)) return;
+  Box b = ordered_clipped(x1, y1, x2, y2, target->width, target->height);
+  if (b.empty()) return;
+  for (int y = b.y1; y < b.y2; ++y) std::fill(row_of(*target, y) + b.x1, row_of(*target, y) + b.x2, value);
+}
+
+void outline_image_rect(kit::ImageTable& images, int image, int x1, int y1, int x2, int y2,
+                        std::uint32_t value) {
+  kit::Image* target = kit::find_image(images, image);
+  if (!usable(target)) return;
+  Box b = ordered_clipped(x1, y1, x2, y2, target->width, target->height);
+  if (b.empty()) return;
+  std::fill(row_of(*target, b.y1) + b.x1, row_of(*target, b.y1) + b.x2, value);
+  std::fill(row_of(*target, b.y2 - 1) + b.x1, row_of(*target, b.y2 - 1) + b.x2, value);
+  for (int y = b.y1; y < b.y2; ++y) {
+    row_of(*target, y)[b.x1] = value;
+    row_of(*target, y)[b.x2 - 1] = value;
+  }
+}
+
+}  // namespace quor

@@ -1,0 +1,36 @@
+#pragma once
+// The sprite and background set lists. A set is a header line "#" + name
+// followed by entry lines up to the next line starting with "#" or the end
+// of the list. Entry lines are "NAME[,X[,Y]]" (fields separated by "," or
+// ":"); the first entry is the base picture, the others its parts.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quor {
+
+struct Engine;
+
+// Upper-cased copy of a rule script's string table.
+std::vector<std::string> set_list_from_strings(std::span<const std::string> strings);
+// Reads both set lists from the rule scripts "_sprset" and "_bgset" of the
+// scripts archive. A script that cannot be loaded is reported and leaves its
+// list empty.
+void load_set_lists(Engine&);
+
+// Index of the first line equal to `name`, or -1.
+int find_set(const std::vector<std::string>& list, std::string_view name);
+
+struct SetEntry {
+  std::string name;
+  int x = 0, y = 0;
+  bool has_comma = false;
+};
+// Up to `max_entries` entry lines after the header at `header`.
+std::vector<SetEntry> set_entries(const std::vector<std::string>& list, int header, int max_entries);
+
+// Reports "GRA:" + name + " がない" for a set that no list holds.
+void report_missing_set(Engine&, std::string_view name);
+
+}  // namespace quor
