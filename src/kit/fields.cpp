@@ -66,6 +66,8 @@ void draw_input_field(Kit& kit, int field, int x, int y) {
   Image* target = draw_target_image(kit);
   if (f == nullptr || target == nullptr) return;
   int em = kit.draw.default_font_size;
+  f->drawn_x = x;
+  f->drawn_y = y;
   std::string text = sjis_to_utf8(f->text);
   draw_text_utf8(kit, *target, x, y, em, text, kFieldColour, draw_strength(kit));
   if (f->editing.empty()) return;

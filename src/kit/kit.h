@@ -90,6 +90,7 @@ struct InputField {
   std::string editing;  // IME composition shown but not yet committed (UTF-8)
   int state = 0;
   bool active = false;
+  int drawn_x = 0, drawn_y = 0;  // where it was last drawn, so the IME can place its window
 };
 
 struct InputFields {

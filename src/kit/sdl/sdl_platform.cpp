@@ -102,6 +102,7 @@ class SdlPlatform final : public Platform {
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
       text_input_on_ = wanted;
     }
+    if (wanted) place_composition(kit);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(kit, event);
     return closed_ ? -1 : 0;
@@ -248,6 +249,19 @@ class SdlPlatform final : public Platform {
     event.window_y = window_y;
     window_to_surface(layout_window(kit, width, height), window_x, window_y, event.x, event.y);
     return event;
+  }
+
+  // The IME shows its candidates next to the field as it was last drawn.
+  void place_composition(Kit& kit) {
+    const InputField* field = typing_field(kit);
+    if (field == nullptr) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    WindowLayout layout = layout_window(kit, width, height);
+    SDL_Rect area{0, 0, 1, 0};
+    surface_to_window(layout, field->drawn_x, field->drawn_y, area.x, area.y);
+    area.h = std::max(1, static_cast<int>(kit.draw.default_font_size * layout.fit));
+    SDL_SetTextInputRect(&area);
   }
 
   // A press and its release within one pump would never be seen by the
