@@ -1,0 +1,164 @@
+// quorc: compiles script sources into compiled scripts.
+//
+//   quorc [-o OUTDIR] [--def PATH] [--no-wait] [--encoding sjis|utf8] FILE.S|FOLDER...
+//
+// The script list is every file given and every ".S" file (any letter case)
+// directly inside a folder given, folders in name order. The global defines
+// come from --def, or else from the first listed script named "_DEF". Each
+// compiled script is written next to its source, or into OUTDIR, named by
+// replacing the last character of the source name with "CMP". Errors are
+// printed as SOURCE(LINE):(COMPILE) MESSAGE; the output is still written, and
+// the exit status is 1 when any error was reported.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/sjis.h"
+#include "script/compiler.h"
+#include "script/source.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool has_source_extension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  return ext == ".S" || ext == ".s";
+}
+
+// The script list: files as given, folders expanded to their ".S" files.
+std::optional<std::vector<fs::path>> collect_scripts(const std::vector<std::string>& inputs) {
+  std::vector<fs::path> scripts;
+  for (const auto& input : inputs) {
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(input, ec)) {
+        if (entry.is_regular_file() && has_source_extension(entry.path())) found.push_back(entry.path());
+      }
+      std::sort(found.begin(), found.end());
+      scripts.insert(scripts.end(), found.begin(), found.end());
+    } else if (fs::is_regular_file(input, ec)) {
+      scripts.emplace_back(input);
+    } else {
+      std::cerr << "quorc: " << input << ": no such file or folder\n";
+      return std::nullopt;
+    }
+  }
+  return scripts;
+}
+
+bool is_def_script(const fs::path& path) {
+  return quor::kit::sjis_upper(path.stem().string()) == "_DEF";
+}
+
+// A source file as Shift_JIS text; encoding errors are printed.
+std::optional<std::string> load_source(const fs::path& path, bool utf8) {
+  auto bytes = read_file(path);
+  if (!bytes) {
+    std::cerr << "quorc: " << path.string() << ": cannot read\n";
+    return std::nullopt;
+  }
+  if (!utf8) return bytes;
+  std::vector<quor::EncodingError> errors;
+  auto converted = quor::source_from_utf8(*bytes, errors);
+  for (const auto& e : errors) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", e.code_point);
+    std::cerr << path.string() << "(" << e.line << "):(ENCODING) "
+              << (e.code_point ? "no Shift_JIS form for \"" + e.character + "\" (" + code + ")"
+                               : std::string("bytes that are not UTF-8"))
+              << "\n";
+  }
+  return converted;
+}
+
+fs::path output_path(const fs::path& source, const std::string& out_dir) {
+  fs::path compiled = quor::compiled_path_for(source.string());
+  return out_dir.empty() ? compiled : fs::path(out_dir) / compiled.filename();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Compiles script sources (.S) into compiled scripts (.CMP)"};
+  std::string out_dir;
+  std::string def_path;
+  bool no_wait = false;
+  std::string encoding = "sjis";
+  std::vector<std::string> inputs;
+  app.add_option("-o,--output", out_dir, "Folder for the compiled scripts (default: beside each source)");
+  app.add_option("--def", def_path, "The global define script (default: a listed script named _DEF)");
+  app.add_flag("--no-wait", no_wait, "No page wait after message lines");
+  app.add_option("--encoding", encoding, "Encoding of the sources")->check(CLI::IsMember({"sjis", "utf8"}));
+  app.add_option("inputs", inputs, "Source files and folders of sources")->required();
+  CLI11_PARSE(app, argc, argv);
+  const bool utf8 = encoding == "utf8";
+
+  auto scripts = collect_scripts(inputs);
+  if (!scripts) return 1;
+  bool failed = false;
+
+  quor::CompileOptions options;
+  options.no_wait = no_wait;
+  std::optional<fs::path> def_file;
+  if (!def_path.empty()) {
+    def_file = def_path;
+  } else if (auto it = std::find_if(scripts->begin(), scripts->end(), is_def_script); it != scripts->end()) {
+    def_file = *it;
+  }
+  if (def_file) {
+    if (auto text = load_source(*def_file, utf8)) {
+      options.global_defines = quor::read_global_defines(*text);
+    } else {
+      failed = true;
+    }
+  }
+
+  if (!out_dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(out_dir, ec);
+  }
+  for (const auto& source_path : *scripts) {
+    auto source = load_source(source_path, utf8);
+    if (!source) {
+      failed = true;
+      continue;
+    }
+    quor::CompileResult result = quor::compile_script(*source, options);
+    for (const auto& error : result.errors) {
+      quor::CompileError shown{error.line, quor::kit::sjis_to_utf8(error.message)};
+      std::cerr << quor::format_compile_error(source_path.string(), shown) << "\n";
+    }
+    failed = failed || !result.errors.empty();
+    if (!result.writable) {
+      std::cerr << "quorc: " << source_path.string() << ": too large for the compiled format; not written\n";
+      continue;
+    }
+    fs::path target = output_path(source_path, out_dir);
+    if (!write_file(target, result.bytes)) {
+      std::cerr << "quorc: " << target.string() << ": cannot write\n";
+      failed = true;
+    }
+  }
+  return failed ? 1 : 0;
+}
