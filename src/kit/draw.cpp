@@ -325,15 +325,14 @@ void draw_span(Kit& kit, const Span& requested, int drawable_handle, bool use_al
   bool per_pixel_alpha = use_alpha && source.has_alpha && !drawable->opaque;
   bool both_opaque = target.opaque && drawable->opaque;
   std::uint32_t weight = draw_weight(kit);
-  bool same_image = target.image == &source;
-  std::vector<std::uint32_t> row_copy;  // a draw of an image into itself reads a copy
+  std::vector<std::uint32_t> own_copy;  // a draw of an image into itself reads a copy
+  const std::uint32_t* pixels = source.pixels.data();
+  if (target.image == &source) {
+    own_copy = source.pixels;
+    pixels = own_copy.data();
+  }
   for (int row = 0; row < s.height; ++row) {
-    const std::uint32_t* src =
-        source.pixels.data() + static_cast<std::size_t>(s.src_y + row) * source.width + s.src_x;
-    if (same_image) {
-      row_copy.assign(src, src + s.width);
-      src = row_copy.data();
-    }
+    const std::uint32_t* src = pixels + static_cast<std::size_t>(s.src_y + row) * source.width + s.src_x;
     std::uint32_t* dst = target.image->pixels.data() +
                          static_cast<std::size_t>(s.y + row) * target.image->width + s.x;
     blend_row(dst, src, s.width, weight, per_pixel_alpha, both_opaque);

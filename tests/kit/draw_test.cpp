@@ -269,3 +269,22 @@ TEST_F(Surface, IndexedPictureGoesThroughItsPalette) {
 
 }  // namespace
 }  // namespace quor::kit
+
+namespace quor::kit {
+namespace {
+
+TEST(SelfDraw, AnImageDrawnIntoItselfReadsItsOldPixels) {
+  Kit kit;
+  Image column;
+  column.width = 1;
+  column.height = 3;
+  column.pixels = {0xFF000001, 0xFF000002, 0xFF000003};
+  int d = make_drawable(kit, column);
+  set_draw_target(kit, d);
+  draw_image(kit, 0, 1, d, false);  // shifts down by one
+  const Image& result = find_drawable(kit, d)->image;
+  EXPECT_EQ(result.pixels, (std::vector<std::uint32_t>{0xFF000001, 0xFF000001, 0xFF000002}));
+}
+
+}  // namespace
+}  // namespace quor::kit
