@@ -11,6 +11,10 @@ namespace quor {
 namespace {
 
 constexpr int kTintVariable = 53015;
+constexpr int kEffectsWhileSkipping = 53003;
+constexpr int kWindowShown = 53014;
+constexpr int kFastEffectsSetting = 62;
+constexpr int kCutEffect = 4;
 constexpr int kDrawOrderVariable = 53050;
 constexpr int kBringCountVariable = 53052;
 constexpr int kCustomOrderVariable = 53055;
@@ -188,6 +192,19 @@ void set_background(Engine& e, std::string_view given, int effect) {
     show_plain_background(e, name);
   }
   if (effect >= 0) start_transition(e, effect);
+}
+
+bool background_command(Engine& e, std::string_view name, int effect, bool keep_sprites) {
+  if (setting(e.vars, kFastEffectsSetting) != 0 && effect != 0 &&
+      system_variable(e.vars, kEffectsWhileSkipping) == 0) {
+    effect = kCutEffect;
+  }
+  if (!keep_sprites) {
+    clear_sprites(e, 0);
+    if (effect > 1) system_variable(e.vars, kWindowShown) = 0;
+  }
+  set_background(e, name, effect);
+  return effect != 0;
 }
 
 void set_sprites(Engine& e, int effect) {

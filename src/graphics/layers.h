@@ -17,6 +17,11 @@ int sprite_centre(int screen_width, int count, int slot);
 int sprite_draw_slot(const Engine&, int count, int position);
 
 void set_background(Engine&, std::string_view name, int effect);
+// BG and GRA (keep_sprites false) and BGKEEP (true). With the fast-effects
+// setting a transition becomes a cut unless effects are forced (S3); BG
+// clears the sprites and hides the message window before a transition.
+// True when the script yields (every effect but 0).
+bool background_command(Engine&, std::string_view name, int effect, bool keep_sprites);
 // Shows the stored slot names of slots below the slot count.
 void set_sprites(Engine&, int effect);
 // The sprite command: slot names as given ("-" keeps a slot's name, an empty
