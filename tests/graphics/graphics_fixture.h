@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "graphics/compose.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
 
@@ -42,6 +43,24 @@ class GraphicsEngine {
     image.height = height;
     image.pixels.assign(static_cast<std::size_t>(width) * height, argb);
     pictures[name] = std::move(image);
+  }
+
+  // A picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
+  template <typename Colour>
+  void add_painted(const std::string& name, int width, int height, Colour colour) {
+    kit::Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image.pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+    pictures[name] = std::move(image);
+  }
+
+  // Composes and presents one frame, as the main loop does.
+  void frame() {
+    draw_frame(e);
+    kit::present(kit);
   }
 
   std::uint32_t screen_pixel(int x, int y) const {
