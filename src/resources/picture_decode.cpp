@@ -70,6 +70,112 @@ inline void copy_match(std::uint8_t* out, const std::uint8_t* end, std::size_t d
 
 }  // namespace
 
+namespace {
+
+// Room that one group of eight items can need at most: the flag byte and
+// eight tokens with 40-byte literal runs; eight 4096-byte matches plus the
+// slack of the wide copies.
+constexpr std::size_t kGroupInput = 1 + 8 * 41;
+constexpr std::size_t kGroupOutput = 8 * (4096 + 16);
+
+// Copies a match when the output has kGroupOutput bytes of room, so copies
+// may write a little past the match (later items overwrite it).
+inline void copy_match_roomy(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  const std::uint8_t* source = out - distance;
+  if (length <= 4 && distance >= 4) {
+    std::memcpy(out, source, 4);
+  } else if (distance >= 8) {
+    if (distance >= length && length > 32) {
+      std::memcpy(out, source, length);
+      return;
+    }
+    std::uint8_t* stop = out + length;
+    do {
+      std::memcpy(out, source, 8);
+      out += 8;
+      source += 8;
+    } while (out < stop);
+  } else if (distance == 1) {
+    std::memset(out, *source, length);
+  } else if (length <= 8) {
+    for (std::size_t i = 0; i < length; ++i) out[i] = source[i];
+  } else {
+    while (length > 0) {
+      std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(out - source), length);
+      std::memcpy(out, source, chunk);
+      out += chunk;
+      length -= chunk;
+    }
+  }
+}
+
+// Lengths of long matches by their third byte.
+struct LongLengths {
+  std::uint16_t of[256];
+  constexpr LongLengths() : of() {
+    for (int z = 0; z < 256; ++z) of[z] = static_cast<std::uint16_t>(z + 3);
+    of[0xFD] = 256;
+    of[0xFE] = 1024;
+    of[0xFF] = 4096;
+  }
+};
+constexpr LongLengths kLongLengths;
+
+// One group of eight items where neither the stream nor the output can run
+// out; only match distances are checked. Returns false on a bad distance.
+// The three match forms are told apart by arithmetic rather than branches:
+// in pictures they alternate with no pattern a branch predictor could learn.
+inline bool decode_group(const std::uint8_t*& in, std::uint8_t*& out, const std::uint8_t* begin) {
+  unsigned flags = *in++;
+  if (flags == 0) {
+    std::memcpy(out, in, 8);
+    out += 8;
+    in += 8;
+    return true;
+  }
+  for (int item = 0; item < 8; ++item, flags <<= 1) {
+    if (!(flags & 0x80)) {
+      *out++ = *in++;
+      continue;
+    }
+    const std::size_t x = in[0], y = in[1], z = in[2];
+    if ((x & 0x83) == 0x03) {  // literal run
+      const std::size_t length = (x >> 2) + 9;
+      std::memcpy(out, in + 1, 40);
+      out += length;
+      in += length + 1;
+      continue;
+    }
+    const bool is_short = x < 0x80;
+    const bool is_long = x >= 0xC0;
+    const std::size_t short_length = (x & 3) + 2, short_distance = (x >> 2) + 1;
+    const std::size_t medium_length = (y & 0x0F) + 3, medium_distance = (x & 0x3F) * 16 + (y >> 4) + 1;
+    const std::size_t long_length = kLongLengths.of[z], long_distance = (x & 0x3F) * 256 + y + 1;
+    // all-ones masks select one of the three forms
+    const std::size_t short_mask = 0 - static_cast<std::size_t>(is_short);
+    const std::size_t long_mask = 0 - static_cast<std::size_t>(is_long);
+    const std::size_t medium_mask = ~(short_mask | long_mask);
+    const std::size_t length = (short_length & short_mask) | (long_length & long_mask) | (medium_length & medium_mask);
+    const std::size_t distance =
+        (short_distance & short_mask) | (long_distance & long_mask) | (medium_distance & medium_mask);
+    in += 1 + (x >= 0x80) + is_long;
+    if (distance > static_cast<std::size_t>(out - begin)) return false;
+    const std::uint8_t* source = out - distance;
+    if (distance >= 8 && length <= 16) {
+      std::memcpy(out, source, 8);  // the second half may read what the first wrote
+      std::memcpy(out + 8, source + 8, 8);
+    } else if (distance >= 4 && length <= 4) {
+      std::memcpy(out, source, 4);
+    } else {
+      copy_match_roomy(out, distance, length);
+    }
+    out += length;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool lz_decode(std::span<const std::uint8_t> stream, std::span<std::uint8_t> output, std::string& error) {
   const std::uint8_t* in = stream.data();
   const std::uint8_t* const in_end = in + stream.size();
@@ -79,17 +185,17 @@ bool lz_decode(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out
   unsigned flags = 0;
   int bits = 0;
   while (out < end) {
+    if (bits == 0 && static_cast<std::size_t>(in_end - in) >= kGroupInput &&
+        static_cast<std::size_t>(end - out) >= kGroupOutput) {
+      if (!decode_group(in, out, begin)) return fail(error, "LZ match reaches before the start of the output");
+      continue;
+    }
+    // Near the end of the stream or the output: one item at a time, every
+    // read and copy checked.
     if (bits == 0) {
       if (in == in_end) return fail(error, "LZ stream ends early");
       flags = *in++;
       bits = 8;
-      if (flags == 0 && in_end - in >= 8 && end - out >= 8) {  // eight literals
-        std::memcpy(out, in, 8);
-        out += 8;
-        in += 8;
-        bits = 0;
-        continue;
-      }
     }
     --bits;
     const bool token = (flags & 0x80) != 0;
@@ -106,15 +212,9 @@ bool lz_decode(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out
       if ((x & 3) == 3) {
         length = (x >> 2) + 9;
         if (static_cast<std::size_t>(in_end - in) < length) return fail(error, "LZ literal run passes the end of the stream");
-        const std::size_t room = static_cast<std::size_t>(end - out);
-        if (room >= 40 && in_end - in >= 40) {
-          std::memcpy(out, in, 40);  // fixed size: one inlined copy; the excess is overwritten later
-          out += length;
-        } else {
-          std::size_t n = std::min(length, room);
-          std::memcpy(out, in, n);
-          out += n;
-        }
+        const std::size_t n = std::min(length, static_cast<std::size_t>(end - out));
+        std::memcpy(out, in, n);
+        out += n;
         in += length;
         continue;
       }

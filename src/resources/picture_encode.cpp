@@ -24,7 +24,7 @@ constexpr std::size_t kMediumMaxDistance = 1024;
 constexpr std::size_t kLongMaxDistance = 16384;
 constexpr std::size_t kMaxMatch = 4096;
 constexpr std::size_t kNiceLength = 256;
-constexpr int kChainDepth = 48;
+constexpr int kChainDepth = 256;
 constexpr int kHashBits = 17;
 
 // Costs in bits; every item also takes one flag bit.

@@ -180,6 +180,10 @@ TEST(PictureDecode, MalformedEntriesYieldNoImage) {
       {"stream ends inside a long match", make_entry(0, 2, 1, {0x08, 1, 2, 3, 4, 0xC0, 0x00})},
       {"literal run past the stream", make_entry(0, 3, 1, concat({{0x80, 0x03}, counting(8)}))},
       {"match before the start", make_entry(0, 1, 1, {0x80, 0x00, 0x00})},
+      // large pictures take the decoder's unchecked-room path
+      {"match before the start of a large picture", make_entry(0, 128, 128, concat({{0x80, 0x00}, Bytes(400, 0)}))},
+      {"long match too far back in a large picture",
+       make_entry(0, 128, 128, concat({{0x00}, counting(8), {0x01}, counting(7), {0xC4, 0x00, 0x00}, Bytes(400, 0)}))},
       {"match one byte too far back", make_entry(0, 2, 1, {0x08, 1, 2, 3, 4, 0x80, 0x40})},
       {"long match too far back", make_entry(0, 1025, 1, {0x08, 1, 2, 3, 4, 0xC0, 0x04, 0xFF})},
       {"intermediate size the stream cannot reach", make_entry(kPictureTwoStages, 1, 1, {0x00, 1}, 0xFFFFFFFF)},
@@ -320,6 +324,7 @@ TEST(LzEncode, UsesEveryTokenFormAndRoundTrips) {
   data.insert(data.end(), block.begin() + 100, block.begin() + 300);          // long match, 3-255
   data.insert(data.end(), 4096 + 1024 + 256 + 20, 0x55);                      // 4096, 1024, 256
   append(data, random_bytes(30));
+  append(data, random_bytes(40000));  // so that the forms above decode with room to spare, too
 
   LzTokenCounts counts;
   const Bytes stream = lz_encode(data, &counts);
@@ -339,6 +344,12 @@ TEST(LzEncode, UsesEveryTokenFormAndRoundTrips) {
   // Incompressible input costs one token per 40 bytes and its flag bit.
   const Bytes noise_bytes = random_bytes(10000);
   EXPECT_LE(lz_encode(noise_bytes).size(), 10000u * 41 / 40 + 10000u / 320 + 1);
+  // Every prefix decodes: the decoder's last item may reach past the end.
+  for (std::size_t cut : {std::size_t{1}, std::size_t{4999}, data.size() / 2, data.size() - 1}) {
+    Bytes prefix(cut);
+    ASSERT_TRUE(lz_decode(stream, prefix, error)) << error;
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), data.begin()));
+  }
 }
 
 TEST(RleEncode, RoundTripsRepeatsOfEveryGroupSize) {
