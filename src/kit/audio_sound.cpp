@@ -26,6 +26,7 @@ size_t memory_read(void* into, size_t size, size_t count, void* source) {
   if (size == 0) return 0;
   const std::size_t left = file.bytes.size() - file.position;
   const std::size_t items = std::min(count, left / size);
+  if (items == 0) return 0;
   std::memcpy(into, file.bytes.data() + file.position, items * size);
   file.position += items * size;
   return items;
