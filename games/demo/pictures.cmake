@@ -1,0 +1,30 @@
+# The demo game's pictures: drawn by quor-demo-assets into PNG files and
+# packed (encoded on the way in) into the pictures archive qx_gra.qrx.
+set(DEMO_PICTURE_DIR ${CMAKE_BINARY_DIR}/games/demo/pictures)
+set(DEMO_PICTURES
+  BG_SKY BG_ROOM BG_STREET BG_HILL BG_HILL_MOON BG_HILL_TREE BG_HILL_LAMP
+  BG_SCROLL_TALL BG_SCROLL_WIDE
+  CH_A_BODY CH_B_BODY CH_C_BODY CH_A_EYES CH_B_EYES CH_C_EYES CH_EYES_CLOSED
+  CH_SMILE CH_SAD CH_BLUSH
+  OV_RAIN
+  OBJ_BUTTERFLY OBJ_LETTER OBJ_STAR
+  RULE_DIAG RULE_RADIAL RULE_BLINDS)
+
+set(DEMO_PICTURE_FILES "")
+foreach(picture ${DEMO_PICTURES})
+  list(APPEND DEMO_PICTURE_FILES ${DEMO_PICTURE_DIR}/${picture}.png)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${DEMO_PICTURE_FILES}
+  COMMAND quor-demo-assets ${DEMO_PICTURE_DIR} ${DEMO_PICTURES}
+  DEPENDS quor-demo-assets
+  COMMENT "Demo game: drawing the pictures")
+
+add_custom_command(
+  OUTPUT ${DEMO_OUT}/qx_gra.qrx
+  COMMAND quor-arc pack --kind pictures -o ${DEMO_OUT}/qx_gra.qrx ${DEMO_PICTURE_FILES}
+  DEPENDS quor-arc ${DEMO_PICTURE_FILES}
+  COMMENT "Demo game: pictures archive")
+
+list(APPEND DEMO_OUTPUTS ${DEMO_OUT}/qx_gra.qrx)

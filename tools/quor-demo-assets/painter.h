@@ -1,0 +1,43 @@
+#pragma once
+// A few drawing primitives for the demo game's generated pictures: fills,
+// gradients, discs and ellipses with soft edges, rectangles, triangles and
+// scattered stars, painted with straight alpha over what is already there.
+// Nothing is random: the same program makes the same pictures.
+#include <cstdint>
+
+#include "kit/image.h"
+
+namespace demo {
+
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 255;
+};
+
+Rgba mix(Rgba from, Rgba to, double t);
+
+quor::kit::Image blank(int width, int height);  // transparent black
+void fill(quor::kit::Image&, Rgba);
+void vertical_gradient(quor::kit::Image&, int y1, int y2, Rgba top, Rgba bottom);
+void rect(quor::kit::Image&, int x1, int y1, int x2, int y2, Rgba);
+void clear_rect(quor::kit::Image&, int x1, int y1, int x2, int y2);  // back to transparent
+// Ellipse centred at (cx, cy) with radii rx, ry and a soft edge `soft` pixels wide.
+void ellipse(quor::kit::Image&, double cx, double cy, double rx, double ry, Rgba, double soft = 1.5);
+void disc(quor::kit::Image&, double cx, double cy, double radius, Rgba, double soft = 1.5);
+// A filled triangle (no soft edge).
+void triangle(quor::kit::Image&, double x1, double y1, double x2, double y2, double x3, double y3, Rgba);
+// Scattered points of light: `count` stars from a fixed seed in the rectangle.
+void stars(quor::kit::Image&, int x1, int y1, int x2, int y2, int count, std::uint32_t seed);
+// Grey levels 0-255 from `level(x, y)` as an opaque picture (rule images).
+template <typename Level>
+quor::kit::Image grey_picture(int width, int height, Level level) {
+  quor::kit::Image image = blank(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      auto v = static_cast<std::uint32_t>(level(x, y)) & 0xFF;
+      image.pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | v << 16 | v << 8 | v;
+    }
+  }
+  return image;
+}
+
+}  // namespace demo
