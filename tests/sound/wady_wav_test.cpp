@@ -15,7 +15,7 @@ void tag(std::vector<std::uint8_t>& out, const char* t) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
   std::uint32_t format = 1;
   int channels = 1;
   std::uint32_t rate = 8000;
@@ -23,7 +23,7 @@ struct WavSpec {
   bool extensible = false;
 };
 
-std::vector<std::uint8_t> fmt_chunk(const WavSpec& s) {
+std::vector<std::uint8_t> fmt_chunk(const WavLayout& s) {
   std::vector<std::uint8_t> c;
   tag(c, "fmt ");
   put(c, s.extensible ? 40 : 16, 4);
@@ -79,7 +79,7 @@ TEST(WadyWav, SampleFormatsBecome16Bits) {
   std::vector<std::uint8_t> floats(8);
   std::memcpy(floats.data(), f, 8);
   const struct {
-    WavSpec spec;
+    WavLayout layout;
     std::vector<std::uint8_t> body;
     std::vector<std::int16_t> expected;
   } cases[] = {
@@ -93,9 +93,9 @@ TEST(WadyWav, SampleFormatsBecome16Bits) {
   for (const auto& c : cases) {
     kit::Pcm pcm;
     std::string error;
-    ASSERT_EQ(read_wav(wav({fmt_chunk(c.spec), data_chunk(c.body)}), pcm, error), 0) << error;
-    EXPECT_EQ(pcm.samples, c.expected) << c.spec.bits << " bits, format " << c.spec.format;
-    EXPECT_EQ(pcm.channels, c.spec.channels);
+    ASSERT_EQ(read_wav(wav({fmt_chunk(c.layout), data_chunk(c.body)}), pcm, error), 0) << error;
+    EXPECT_EQ(pcm.samples, c.expected) << c.layout.bits << " bits, format " << c.layout.format;
+    EXPECT_EQ(pcm.channels, c.layout.channels);
   }
 }
 
@@ -104,7 +104,7 @@ TEST(WadyWav, OtherChunksAreSkippedAndAShortDataChunkIsReadAsFarAsItGoes) {
   tag(odd, "LIST");
   put(odd, 3, 4);
   odd.insert(odd.end(), {'a', 'b', 'c', 0});
-  const WavSpec stereo{1, 2, 8000, 16};
+  const WavLayout stereo{1, 2, 8000, 16};
   kit::Pcm pcm;
   std::string error;
   ASSERT_EQ(read_wav(wav({fmt_chunk(stereo), odd, data_chunk({1, 0, 2, 0, 3, 0, 4, 0, 5, 0}, 0xffffffff)}),
@@ -115,7 +115,7 @@ TEST(WadyWav, OtherChunksAreSkippedAndAShortDataChunkIsReadAsFarAsItGoes) {
 }
 
 TEST(WadyWav, FilesItCannotUseAreRefusedWithAReason) {
-  const WavSpec mono;
+  const WavLayout mono;
   const std::vector<std::uint8_t> body = {1, 0};
   std::vector<std::uint8_t> short_fmt;
   tag(short_fmt, "fmt ");
