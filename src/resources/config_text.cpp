@@ -93,10 +93,13 @@ void write_value(Raw& raw, int offset, Kind kind, std::int64_t value) {
 }
 
 // The text of a field in UTF-8; empty when the bytes are not clean Shift_JIS
-// (they then travel in [unlisted]).
+// or hold control characters (they then travel in [unlisted]: a TOML writer
+// may show them in a form that does not read back the same).
 std::string read_text(const Raw& raw, int offset, int size) {
   const auto* p = reinterpret_cast<const char*>(raw.data() + offset);
   std::string_view sjis(p, strnlen(p, static_cast<std::size_t>(size)));
+  for (char c : sjis)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::string();
   std::string utf8 = kit::sjis_to_utf8(sjis);
   auto back = kit::utf8_to_sjis(utf8);
   return (back && *back == sjis) ? utf8 : std::string();
