@@ -42,7 +42,7 @@ int new_string(State& state, std::string_view text) {
 }
 
 int reused_string(State& state, std::string_view text) {
-  if (auto found = state.first_index.find(std::string(text)); found != state.first_index.end()) {
+  if (auto found = state.first_index.find(text); found != state.first_index.end()) {
     return found->second;
   }
   return new_string(state, text);

@@ -3,6 +3,7 @@
 // blocks, labels and choices; compiler_commands.cpp: the keyword table,
 // command records and expressions). Not for use outside the compiler.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,15 +28,23 @@ struct Fixup {
   int slot = 0;
 };
 
+// Hash of std::string keys that also takes string_views, so that lookups
+// need no temporary string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TextIndex = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
 struct State {
   const CompileOptions* options = nullptr;
   const std::vector<std::string>* lines = nullptr;  // source lines and the implicit "@end"
 
   std::vector<std::uint8_t> code;
   std::vector<std::string> strings;
-  std::unordered_map<std::string, int> first_index;  // string -> first table index
+  TextIndex first_index;  // string -> first table index
   std::vector<std::string> label_names;
-  std::unordered_map<std::string, int> label_numbers;  // upper-cased name -> number
+  TextIndex label_numbers;  // upper-cased name -> number
   std::vector<std::uint16_t> label_offsets;
   std::vector<Define> local_defines;
 

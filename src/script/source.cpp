@@ -1,6 +1,7 @@
 #include "script/source.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "kit/sjis.h"
 
@@ -38,16 +39,30 @@ std::vector<Define> read_global_defines(std::string_view def_source) {
   return defines;
 }
 
+namespace {
+
+// The bytes that follow a '#' in `line` (bit 0 stands for a '#' at the very
+// end): every define name begins with '#', so a name can only match where
+// its second byte follows one.
+std::bitset<256> bytes_after_hash(std::string_view line) {
+  std::bitset<256> after;
+  for (std::size_t at = line.find('#'); at != std::string_view::npos; at = line.find('#', at + 1)) {
+    after.set(at + 1 < line.size() ? static_cast<unsigned char>(line[at + 1]) : 0);
+  }
+  return after;
+}
+
+}  // namespace
+
 void substitute_defines(std::string& line, const std::vector<Define>& defines) {
-  // Every name begins with '#': a line without one (most story lines) is
-  // left alone without searching for each name.
-  bool has_hash = line.find('#') != std::string::npos;
+  std::bitset<256> after_hash = bytes_after_hash(line);
   for (const Define& define : defines) {
-    if (!has_hash) return;
+    if (after_hash.none()) return;
+    if (define.name.size() > 1 && !after_hash.test(static_cast<unsigned char>(define.name[1]))) continue;
     std::size_t at = line.find(define.name);
     if (at == std::string::npos) continue;
     line.replace(at, define.name.size(), define.value);
-    has_hash = line.find('#') != std::string::npos;
+    after_hash = bytes_after_hash(line);
   }
 }
 
