@@ -249,7 +249,10 @@ struct Decompiler {
         return which == 1 ? "CV" : which == 2 ? "SE" : "";
       }
       case RecordKind::loop: {
-        if (std::ranges::equal(a.rest(), kAlwaysTrue)) return {};
+        if (std::ranges::equal(a.rest(), kAlwaysTrue)) {
+          a.position = a.bytes.size();
+          return {};
+        }
         std::string condition = expression(a);
         return condition.empty() ? ")" : condition;  // ")" ends an empty condition
       }
@@ -596,7 +599,7 @@ struct Decompiler {
     for (const auto& entry : entries) {
       // An entry spelled like a header would be taken for one: a tab, which
       // the entry loses when stored, keeps it an entry.
-      section.push_back(is_dropped_section_header(entry) && !section.empty() ? entry + "\t" : entry);
+      section.push_back(is_dropped_section_header(entry) ? entry + "\t" : entry);
     }
     if (start + static_cast<int>(section.size()) > static_cast<int>(lines.size())) {
       note("the rule section does not fit in the source's line count");

@@ -126,4 +126,24 @@ std::string describe_difference(const std::vector<std::uint8_t>& expected, const
          "\n  actual:   " + hex_bytes(actual, from, at + 16);
 }
 
+CompiledRecords compile_records(std::string_view utf8_source, const CompileOptions& options) {
+  CompileResult result = compile_script(to_sjis(utf8_source, "source"), options);
+  CompiledScript script;
+  if (read_compiled_script(result.bytes, script) != 0) throw std::runtime_error("unreadable compiled script");
+  CompiledRecords out;
+  out.strings = script.strings;
+  out.errors = result.errors;
+  int offset = 0;
+  while (auto record = record_at(script.code, offset)) {
+    offset = record->next_offset();
+    bool implicit_end = record->line == script.source_line_count && record->kind == RecordKind::end;
+    if (implicit_end && offset + 1 == static_cast<int>(script.code.size())) break;
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(record->kind)};
+    bytes.insert(bytes.end(), record->arguments.begin(), record->arguments.end());
+    out.records.push_back(std::move(bytes));
+    out.lines.push_back(record->line);
+  }
+  return out;
+}
+
 }  // namespace quor::test

@@ -33,4 +33,14 @@ std::string describe_difference(const std::vector<std::uint8_t>& expected, const
 // Shift_JIS of a UTF-8 literal.
 std::string sjis_text(std::string_view utf8);
 
+// A compiled source taken apart: each record from its kind byte on (the
+// implicit "@end" left out), with its line, and the string table.
+struct CompiledRecords {
+  std::vector<std::vector<std::uint8_t>> records;
+  std::vector<int> lines;
+  std::vector<std::string> strings;  // Shift_JIS
+  std::vector<CompileError> errors;
+};
+CompiledRecords compile_records(std::string_view utf8_source, const CompileOptions& options = {});
+
 }  // namespace quor::test
