@@ -1,0 +1,138 @@
+// quorc and quordc as a game author runs them: the script list, output names,
+// the error lines and the exit status; decompiling loose scripts and a
+// scripts archive.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "resources/archive_pack.h"
+#include "script/compile_fixtures.h"
+#include "support/paths.h"
+
+namespace quor {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct ToolRun {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+ToolRun run(const std::string& tool, const std::string& arguments) {
+  fs::path program = test::binary_dir() / "tools" / tool;
+  ToolRun result;
+  std::string command = program.string() + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+void write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes bytes_of(const fs::path& path) {
+  std::string text = read(path);
+  return Bytes(text.begin(), text.end());
+}
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"quorc", "quordc"}) {
+      if (!fs::exists(test::binary_dir() / "tools" / tool)) GTEST_SKIP() << tool << " is not built";
+    }
+    dir = test::fresh_temp_dir("script-tools");
+  }
+  fs::path dir;
+};
+
+TEST_F(ToolsTest, QuorcCompilesAFolderWithItsGlobalDefines) {
+  write(dir / "_DEF.S", "; global defines\n#WHO\tmina\n");
+  write(dir / "a.S", "@BG #WHO\n");
+  write(dir / "b.s", "text\n");
+  write(dir / "notes.txt", "not a script\n");
+  ToolRun r = run("quorc", dir.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(bytes_of(dir / "a.CMP"), compile_script("@BG mina\n", {}).bytes);
+  EXPECT_TRUE(fs::exists(dir / "b.CMP"));
+  EXPECT_TRUE(fs::exists(dir / "_DEF.CMP"));
+  EXPECT_FALSE(fs::exists(dir / "notes.CMP"));
+}
+
+TEST_F(ToolsTest, QuorcReportsErrorsInUtf8AndStillWrites) {
+  write(dir / "bad.S", "ok\n" + test::sjis_text(":a\n:A\n"));
+  fs::create_directories(dir / "out");
+  ToolRun r = run("quorc", "-o " + (dir / "out").string() + " " + (dir / "bad.S").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, (dir / "bad.S").string() + "(2):(COMPILE) 重複定義A\n");
+  EXPECT_TRUE(fs::exists(dir / "out" / "bad.CMP"));
+}
+
+TEST_F(ToolsTest, QuorcConvertsUtf8SourcesAndNamesCharactersWithNoShiftJisForm) {
+  write(dir / "u.S", "こんにちは\n");
+  EXPECT_EQ(run("quorc", "--encoding utf8 " + (dir / "u.S").string()).status, 0);
+  EXPECT_EQ(bytes_of(dir / "u.CMP"), compile_script(test::sjis_text("こんにちは\n"), {}).bytes);
+
+  write(dir / "e.S", "fine\ncaf\xC3\xA9\n");
+  ToolRun r = run("quorc", "--encoding utf8 " + (dir / "e.S").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, (dir / "e.S").string() + "(1):(ENCODING) no Shift_JIS form for \"\xC3\xA9\" (U+00E9)\n");
+  EXPECT_FALSE(fs::exists(dir / "e.CMP"));
+}
+
+TEST_F(ToolsTest, QuordcWritesSourcesThatCompileToTheSameBytes) {
+  std::string source = test::sjis_text(":top\n@BG 背景,500\n>＄１\nこんにちは\n@SELECT\n{\n<はい\n@GO top\n}\n");
+  write(dir / "s.S", source);
+  ASSERT_EQ(run("quorc", (dir / "s.S").string()).status, 0);
+  fs::create_directories(dir / "back");
+  ToolRun r = run("quordc", "-o " + (dir / "back").string() + " " + (dir / "s.CMP").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(compile_script(read(dir / "back" / "s.S"), {}).bytes, bytes_of(dir / "s.CMP"));
+
+  r = run("quordc", "--encoding utf8 -o " + (dir / "utf8").string() + " " + (dir / "s.CMP").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(read(dir / "utf8" / "s.S").find("こんにちは"), std::string::npos);
+}
+
+TEST_F(ToolsTest, QuordcReadsAScriptsArchive) {
+  std::vector<PackEntry> entries = {{"_START", compile_script("@JMP MAIN\n", {}).bytes},
+                                    {"MAIN", compile_script(test::sjis_text("はじめ\n@END\n"), {}).bytes}};
+  Bytes archive;
+  std::string error;
+  ASSERT_TRUE(pack_archive(ArchiveKind::Scripts, entries, default_scramble_key(), archive, error)) << error;
+  write(dir / "qx_scr.qrx", std::string(archive.begin(), archive.end()));
+  ToolRun r = run("quordc", "-o " + (dir / "src").string() + " " + (dir / "qx_scr.qrx").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const auto& entry : entries) {
+    EXPECT_EQ(compile_script(read(dir / "src" / (entry.name + ".S")), {}).bytes, entry.data) << entry.name;
+  }
+  // With another key the entries do not descramble into scripts.
+  r = run("quordc", "--key ABCDEFGHIJKLMNOP -o " + (dir / "src2").string() + " " + (dir / "qx_scr.qrx").string());
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(ToolsTest, MissingInputsFail) {
+  EXPECT_EQ(run("quorc", (dir / "none.S").string()).status, 1);
+  EXPECT_EQ(run("quordc", (dir / "none.CMP").string()).status, 1);
+  write(dir / "junk.CMP", "junk");
+  EXPECT_EQ(run("quordc", (dir / "junk.CMP").string()).status, 1);
+}
+
+}  // namespace
+}  // namespace quor
