@@ -161,11 +161,12 @@ inline bool decode_group(const std::uint8_t*& in, std::uint8_t*& out, const std:
     in += 1 + (x >= 0x80) + is_long;
     if (distance > static_cast<std::size_t>(out - begin)) return false;
     const std::uint8_t* source = out - distance;
-    if (distance >= 8 && length <= 16) {
-      std::memcpy(out, source, 8);  // the second half may read what the first wrote
-      std::memcpy(out + 8, source + 8, 8);
-    } else if (distance >= 4 && length <= 4) {
+    if (distance >= 4 && length <= 16) {
+      // four-byte steps: each reads only bytes written before it
       std::memcpy(out, source, 4);
+      std::memcpy(out + 4, source + 4, 4);
+      std::memcpy(out + 8, source + 8, 4);
+      std::memcpy(out + 12, source + 12, 4);
     } else {
       copy_match_roomy(out, distance, length);
     }
