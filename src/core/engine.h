@@ -8,6 +8,10 @@
 #include "kit/kit.h"
 #include "resources/archive.h"
 #include "resources/config.h"
+#include "script/commands.h"
+#include "script/debug.h"
+#include "script/dot_font.h"
+#include "script/interpreter_state.h"
 #include "state/state.h"
 #include "state/variables.h"
 
@@ -48,6 +52,11 @@ struct Engine {
   ObjectLayer objects;
   GraphicsHooks graphics_hooks;
   EngineHooks hooks;
+  Interpreter interpreter;
+  CommandTable commands;
+  ScriptHooks script_hooks;
+  DebugState debug;
+  DotFont dot_font;
 };
 
 }  // namespace quor

@@ -1,0 +1,223 @@
+// Line kinds, blocks, conditions and loops, jumps and calls.
+#include <string>
+
+#include "core/engine.h"
+#include "script/compiled.h"
+#include "script/debug.h"
+#include "script/expression.h"
+#include "script/interpreter.h"
+#include "script/interpreter_internal.h"
+
+namespace quor {
+namespace {
+
+constexpr int kSkipSetting = 65;  // G65: 0 read text only, 1 also unread by toggle, 2 everything
+constexpr int kCharacterNames = 4;
+constexpr int kLineWaitAutoLength = 20;
+
+bool in_recollection(const Engine& e) {
+  return system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection;
+}
+
+int ignore_record(Engine&, const CommandRecord&) { return kStepContinue; }
+
+// Read marks of a message line and the already-read flag that skip needs.
+void mark_read(Engine& e, int line) {
+  EngineState& s = e.state;
+  const int before = s.already_read;
+  const int base = e.interpreter.read_mark_base;
+  if (base < 0) {
+    s.already_read = 1;
+  } else {
+    const int mark = base + line;
+    const int skip_setting = setting(e.vars, kSkipSetting);
+    if (test_bit(e.vars.read_marks, mark)) {
+      s.already_read = 1;
+      if (skip_setting == 1) s.skip_mode = s.unread_skip;
+    } else {
+      s.already_read = 0;
+      if (skip_setting == 0 || skip_setting == 1) s.skip_mode = 0;
+    }
+    set_bit(e.vars.read_marks, mark, true);
+  }
+  system_variable(e.vars, kAlreadyReadVariable) = s.already_read;
+  if (s.already_read != before && e.script_hooks.refresh_quick_buttons) e.script_hooks.refresh_quick_buttons(e);
+}
+
+int message_line(Engine& e, const CommandRecord& r) {
+  std::string_view text = r.text(e, 0);
+  if (e.state.scene_mode == kSceneStaffRoll) {
+    if (e.script_hooks.add_roll_line) e.script_hooks.add_roll_line(e, text);
+    return kStepYield;
+  }
+  if (e.script_hooks.show_message) e.script_hooks.show_message(e, text);
+  e.interpreter.command_start = r.next_offset();
+  system_variable(e.vars, kCommandStartVariable) = r.next_offset();
+  mark_read(e, r.line);
+  return kStepYield;
+}
+
+int empty_line(Engine& e, const CommandRecord& r) {
+  if (e.state.scene_mode == kSceneStaffRoll && e.script_hooks.add_roll_line) e.script_hooks.add_roll_line(e, {});
+  e.interpreter.command_start = r.next_offset();
+  system_variable(e.vars, kCommandStartVariable) = r.next_offset();
+  return kStepContinue;
+}
+
+int page_wait(Engine& e, const CommandRecord&) {
+  e.state.text_wait = kWaitPageClick;
+  return kStepYield;
+}
+
+int line_wait(Engine& e, const CommandRecord&) {
+  EngineState& s = e.state;
+  s.text_wait = kWaitLineClick;
+  if (s.auto_mode != 0) s.auto_countdown = (kLineWaitAutoLength / 15 + 5) * (s.auto_mode + 1);
+  return kStepYield;
+}
+
+int assignment(Engine& e, const CommandRecord& r) {
+  evaluate_assignment(e, r.arguments);
+  return kStepContinue;
+}
+
+int speaker_by_name(Engine& e, const CommandRecord& r) {
+  int n = r.byte(0);
+  if (n >= kCharacterNames) {
+    report_script_error(e, "名前番号が範囲外: ", std::to_string(n));
+    return kStepContinue;
+  }
+  if (e.script_hooks.set_speaker) e.script_hooks.set_speaker(e, e.state.name_table[static_cast<std::size_t>(n)]);
+  return kStepContinue;
+}
+
+int speaker_by_text(Engine& e, const CommandRecord& r) {
+  std::string_view name = r.text(e, 0);
+  if (e.script_hooks.set_speaker) e.script_hooks.set_speaker(e, name);
+  return kStepContinue;
+}
+
+// A block open reached while the skip flag is 1 removes the whole block.
+int block_open(Engine& e, const CommandRecord& r) {
+  Interpreter& in = e.interpreter;
+  if (in.skip_flag == 1) {
+    in.program_counter = r.i16(1);
+    in.skip_flag = 2;
+    return kStepContinue;
+  }
+  return enter_block(e) ? kStepContinue : kStepYield;
+}
+
+int block_close(Engine& e, const CommandRecord& r) {
+  Interpreter& in = e.interpreter;
+  if (in.block_depth < 1) return stop_script(e, "ブロックネストエラー。停止します。");
+  set_block_depth(e, in.block_depth - 1);
+  if (r.byte(0) == kBlockLoop) in.program_counter = r.i16(1);
+  return kStepContinue;
+}
+
+int if_or_loop(Engine& e, const CommandRecord& r) {
+  e.interpreter.skip_flag = evaluate_condition(e, r.arguments) ? 0 : 1;
+  return kStepContinue;
+}
+
+int else_(Engine& e, const CommandRecord&) {
+  int& flag = e.interpreter.skip_flag;
+  flag = flag == 2 ? 0 : 1;
+  return kStepContinue;
+}
+
+// BREAK, and an option line reached in sequence: on to the close record of
+// the choice block of the current depth.
+int leave_choice(Engine& e, const CommandRecord&) {
+  Interpreter& in = e.interpreter;
+  in.program_counter = in.choice_end[static_cast<std::size_t>(in.block_depth)];
+  return kStepContinue;
+}
+
+int go(Engine& e, const CommandRecord& r) {
+  Interpreter& in = e.interpreter;
+  std::string_view label = r.text(e, 0);
+  int offset = find_slot_label(in.slots[kStorySlot], label);
+  if (offset < 0) {
+    report_script_error(e, "ラベル:", label);
+    return kStepContinue;
+  }
+  in.program_counter = offset;
+  set_block_depth(e, in.calls[static_cast<std::size_t>(in.call_level)].entry_depth);
+  return kStepContinue;
+}
+
+int jump(Engine& e, const CommandRecord& r) {
+  if (in_recollection(e)) {
+    if (e.script_hooks.end_scene_replay) e.script_hooks.end_scene_replay(e);
+    return kStepYield;
+  }
+  std::string target(r.text(e, 0));
+  if (change_script(e, target, false) == 0) e.interpreter.program_counter = e.interpreter.slots[kStorySlot].resume_offset;
+  return kStepContinue;
+}
+
+int call(Engine& e, const CommandRecord& r) {
+  Interpreter& in = e.interpreter;
+  std::string target(r.text(e, 0));
+  in.slots[kStorySlot].resume_offset = r.next_offset();
+  if (change_script(e, target, true) == 0) in.program_counter = in.slots[kStorySlot].resume_offset;
+  return kStepContinue;
+}
+
+int return_(Engine& e, const CommandRecord&) {
+  Interpreter& in = e.interpreter;
+  if (in.call_level == 1 && in_recollection(e)) {
+    if (e.script_hooks.end_scene_replay) e.script_hooks.end_scene_replay(e);
+    return kStepYield;
+  }
+  if (in.call_level == 0) return stop_script(e, "ネストエラーでリターンできない");
+  set_block_depth(e, in.calls[static_cast<std::size_t>(in.call_level)].entry_depth);
+  set_call_level(e, in.call_level - 1);
+  const CallEntry& caller = in.calls[static_cast<std::size_t>(in.call_level)];
+  if (load_script(e, caller.script, kStorySlot) != 0) {
+    e.state.scene_mode = kSceneStopped;
+    return kStepYield;
+  }
+  in.program_counter = caller.return_offset;
+  return kStepYield;
+}
+
+int stop(Engine& e, const CommandRecord&) {
+  e.state.skip_mode = 0;
+  return kStepYield;
+}
+
+}  // namespace
+
+void register_flow_commands(CommandTable& table) {
+  auto set = [&table](RecordKind kind, CommandHandler handler) {
+    table.handlers[static_cast<std::size_t>(kind)] = handler;
+  };
+  for (RecordKind kind : {RecordKind::no_op, RecordKind::comment, RecordKind::label, RecordKind::unmatched})
+    set(kind, ignore_record);
+  table.handlers[11] = ignore_record;  // kinds 11 and 15 are never written
+  table.handlers[15] = ignore_record;
+  set(RecordKind::message, message_line);
+  set(RecordKind::empty_line, empty_line);
+  set(RecordKind::page_wait, page_wait);
+  set(RecordKind::line_wait, line_wait);
+  set(RecordKind::assignment, assignment);
+  set(RecordKind::speaker_name, speaker_by_name);
+  set(RecordKind::speaker_text, speaker_by_text);
+  set(RecordKind::block_open, block_open);
+  set(RecordKind::block_close, block_close);
+  set(RecordKind::option, leave_choice);
+  set(RecordKind::break_, leave_choice);
+  set(RecordKind::if_, if_or_loop);
+  set(RecordKind::loop, if_or_loop);
+  set(RecordKind::else_, else_);
+  set(RecordKind::go, go);
+  set(RecordKind::jmp, jump);
+  set(RecordKind::call, call);
+  set(RecordKind::end, return_);
+  set(RecordKind::stop, stop);
+}
+
+}  // namespace quor

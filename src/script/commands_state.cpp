@@ -1,0 +1,137 @@
+// Commands of waiting and pacing, game state and development.
+#include <string>
+
+#include "core/engine.h"
+#include "script/compiled.h"
+#include "script/debug.h"
+#include "script/interpreter_internal.h"
+
+namespace quor {
+namespace {
+
+constexpr int kGameClearedFlag = kCodeE + 999;
+constexpr int kSaveTitleName = 9;  // entry of the name table
+constexpr std::uint8_t kUntilVoice = 1, kUntilEffect = 2;
+constexpr std::uint8_t kWatchOn = 255, kWatchOff = 254;
+
+bool voice_playing(Engine& e) { return e.script_hooks.voice_playing && e.script_hooks.voice_playing(e); }
+bool effect_playing(Engine& e) { return e.script_hooks.effect_playing && e.script_hooks.effect_playing(e); }
+
+int yield_only(Engine&, const CommandRecord&) { return kStepYield; }
+
+int continue_only(Engine&, const CommandRecord&) { return kStepContinue; }
+
+int sleep(Engine& e, const CommandRecord& r) {
+  int ms = r.i16(0);
+  if (e.state.skip_mode == 0) e.state.wait_timer = ms;
+  return kStepYield;
+}
+
+int until(Engine& e, const CommandRecord& r) {
+  EngineState& s = e.state;
+  switch (r.byte(0)) {
+    case kUntilVoice:
+      if (voice_playing(e)) s.text_wait = kWaitVoice;
+      break;
+    case kUntilEffect:
+      if (effect_playing(e)) s.text_wait = kWaitEffect;
+      break;
+    default:
+      if (voice_playing(e) || effect_playing(e)) s.text_wait = kWaitVoiceAndEffect;
+      break;
+  }
+  return kStepYield;
+}
+
+int click(Engine& e, const CommandRecord&) {
+  e.state.text_wait = kWaitLineClick;
+  return kStepYield;
+}
+
+int vsync(Engine& e, const CommandRecord&) {
+  e.state.step_again = 0;
+  return kStepYield;
+}
+
+int game_init(Engine& e, const CommandRecord&) {
+  if (e.script_hooks.initialise_game_state) {
+    e.script_hooks.initialise_game_state(e);
+  } else {
+    clear_game_banks(e.vars);
+    e.state.name_table[kSaveTitleName].clear();
+  }
+  return kStepContinue;
+}
+
+int game_clear(Engine& e, const CommandRecord&) {
+  write_variable(e.vars, kGameClearedFlag, 1);
+  if (e.script_hooks.write_system_save) e.script_hooks.write_system_save(e);
+  return kStepContinue;
+}
+
+int title(Engine& e, const CommandRecord& r) {
+  e.state.name_table[kSaveTitleName] = std::string(r.text(e, 0));
+  return kStepContinue;
+}
+
+int save_control(Engine& e, const CommandRecord& r) {
+  system_variable(e.vars, kSaveLockVariable) = r.byte(0);
+  if (e.script_hooks.refresh_save_menu) e.script_hooks.refresh_save_menu(e);
+  return kStepContinue;
+}
+
+int debug_mode(Engine& e, const CommandRecord& r) {
+  e.debug.debug_flag = r.byte(0);
+  return kStepContinue;
+}
+
+int watch(Engine& e, const CommandRecord& r) {
+  std::uint8_t entry = r.byte(0);
+  if (entry == kWatchOn || entry == kWatchOff) {
+    e.debug.watch[kWatchDisplayEntry] = entry == kWatchOn ? 1 : 0;
+    return kStepContinue;
+  }
+  int code = r.u16(1);
+  if (entry >= kWatchEntries) {
+    report_script_error(e, "WATCH番号が範囲外: ", std::to_string(entry));
+    return kStepContinue;
+  }
+  e.debug.watch[entry] = code + 1;
+  return kStepContinue;
+}
+
+}  // namespace
+
+void register_pacing_commands(CommandTable& table) {
+  auto set = [&table](RecordKind kind, CommandHandler handler) {
+    table.handlers[static_cast<std::size_t>(kind)] = handler;
+  };
+  set(RecordKind::sleep, sleep);
+  set(RecordKind::until, until);
+  set(RecordKind::click, click);
+  set(RecordKind::vsync, vsync);
+  set(RecordKind::game, yield_only);
+  set(RecordKind::whipper, yield_only);
+}
+
+void register_game_state_commands(CommandTable& table) {
+  auto set = [&table](RecordKind kind, CommandHandler handler) {
+    table.handlers[static_cast<std::size_t>(kind)] = handler;
+  };
+  set(RecordKind::gameinit, game_init);
+  set(RecordKind::gameclr, game_clear);
+  set(RecordKind::title, title);
+  set(RecordKind::savectrl, save_control);
+}
+
+void register_development_commands(CommandTable& table) {
+  auto set = [&table](RecordKind kind, CommandHandler handler) {
+    table.handlers[static_cast<std::size_t>(kind)] = handler;
+  };
+  set(RecordKind::dbg_mode, debug_mode);
+  set(RecordKind::watch, watch);
+  set(RecordKind::maintenance, yield_only);  // the build routine belongs to the tools (quorc)
+  set(RecordKind::tw_set, continue_only);
+}
+
+}  // namespace quor

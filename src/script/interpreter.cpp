@@ -1,0 +1,275 @@
+#include "script/interpreter.h"
+
+#include <algorithm>
+
+#include "core/engine.h"
+#include "kit/sjis.h"
+#include "script/compiled.h"
+#include "script/debug.h"
+#include "script/interpreter_internal.h"
+
+namespace quor {
+namespace {
+
+bool fetch_compiled(Engine& e, std::string_view name, CompiledScript& out, int& read_mark_base) {
+  std::vector<std::uint8_t> bytes;
+  read_mark_base = -1;
+  bool found = false;
+  if (e.interpreter.loader) {
+    found = e.interpreter.loader(name, bytes, read_mark_base);
+  } else {
+    std::int32_t base = -1;
+    found = load_script_entry(e.archives, name, bytes, e.kit.reporter, &base);
+    read_mark_base = base;
+  }
+  return found && read_compiled_script(bytes, out) == 0;
+}
+
+void fill_slot(ScriptSlot& slot, CompiledScript&& compiled, std::string_view name) {
+  slot.code.assign(compiled.code.begin(), compiled.code.end());  // keeps the slot's buffer
+  slot.strings = std::move(compiled.strings);
+  slot.label_keys.clear();
+  for (const auto& label : compiled.label_names) slot.label_keys.push_back(kit::sjis_upper(label));
+  slot.label_offsets.assign(compiled.label_offsets.begin(), compiled.label_offsets.end());
+  slot.resume_offset = 0;
+  slot.name = kit::sjis_upper(name);
+  slot.line = 0;
+  slot.loaded = true;
+}
+
+// Loads without reporting a missing script; the callers say it their way.
+bool load_quietly(Engine& e, std::string_view name, int slot) {
+  CompiledScript compiled;
+  int base = -1;
+  if (!fetch_compiled(e, name, compiled, base)) return false;
+  fill_slot(e.interpreter.slots[static_cast<std::size_t>(slot)], std::move(compiled), name);
+  if (slot == kStorySlot) e.interpreter.read_mark_base = base;
+  return true;
+}
+
+bool story_can_run(const EngineState& s) {
+  return s.scene_mode == kSceneStory && s.text_wait == kWaitNone && s.wait_timer == 0 && s.blocking_visual == 0 &&
+         s.dialog_kind == 0;
+}
+
+bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start <= kScriptBudgetMs; }
+
+// Why the step cannot fetch yet: a message being typed, an effect the wait
+// policy waits for, the message window fading.
+bool step_must_wait(Engine& e) {
+  const ScriptHooks& hooks = e.script_hooks;
+  if (hooks.typing_busy && hooks.typing_busy(e)) return true;
+  int blocking = e.state.blocking_visual;
+  if (blocking != 0) {
+    // Policy 1 waits for the movie and the timed pictures (1 and 2) but not
+    // for the effects of state 3; other values never wait.
+    int policy = system_variable(e.vars, kEffectWaitPolicy);
+    if (policy == 0 || (policy == 1 && blocking < 3)) return true;
+  }
+  return hooks.window_fading && hooks.window_fading(e);
+}
+
+int clamp_reported(Engine& e, int value, int low, int high, std::string_view what) {
+  if (value >= low && value <= high) return value;
+  report_script_error(e, "セーブデータの値が範囲外: ", what);
+  return std::clamp(value, low, high);
+}
+
+}  // namespace
+
+int find_slot_label(const ScriptSlot& slot, std::string_view name) {
+  std::string key = kit::sjis_upper(name);
+  for (std::size_t i = 0; i < slot.label_keys.size(); ++i) {
+    if (slot.label_keys[i] == key) return slot.label_offsets[i];
+  }
+  return -1;
+}
+
+bool fetch_record(const ScriptSlot& slot, int offset, CommandRecord& out) {
+  const auto size = static_cast<int>(slot.code.size());
+  if (offset < 0 || offset > size - 4) return false;
+  const std::uint8_t* at = slot.code.data() + offset;
+  int length = at[2];
+  if (length == 0 || offset + 3 + length > size) return false;
+  out.offset = offset;
+  out.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  out.length = length;
+  out.kind = at[3];
+  out.arguments = std::span<const std::uint8_t>(at + 4, static_cast<std::size_t>(length - 1));
+  out.slot = &slot;
+  out.overrun = false;
+  return true;
+}
+
+void set_block_depth(Engine& e, int depth) {
+  e.interpreter.block_depth = depth;
+  system_variable(e.vars, kBlockDepthVariable) = depth;
+}
+
+void set_call_level(Engine& e, int level) {
+  e.interpreter.call_level = level;
+  system_variable(e.vars, kCallLevelVariable) = level;
+}
+
+int stop_script(Engine& e, std::string_view message_utf8) {
+  report_script_error(e, message_utf8);
+  e.state.scene_mode = kSceneStopped;
+  return kStepYield;
+}
+
+int report_bad_record(Engine& e, int offset) {
+  report_script_error(e, "不正なレコード(オフセット", std::to_string(offset), ")");
+  e.state.scene_mode = kSceneStopped;
+  return kStepYield;
+}
+
+bool enter_block(Engine& e) {
+  if (e.interpreter.block_depth >= kMaxBlockLevel) {
+    stop_script(e, "ブロックネストエラー。停止します。");
+    return false;
+  }
+  set_block_depth(e, e.interpreter.block_depth + 1);
+  return true;
+}
+
+void create_script_slots(Engine& e) {
+  for (ScriptSlot& slot : e.interpreter.slots) {
+    slot = ScriptSlot{};
+    slot.code.reserve(kSlotCodeBytes);
+  }
+}
+
+int load_script(Engine& e, std::string_view name, int slot) {
+  if (slot < 0 || slot >= kScriptSlotCount) return -1;
+  if (load_quietly(e, name, slot)) return 0;
+  report_script_error(e, "スクリプト", name, "がない");
+  return -1;
+}
+
+int change_script(Engine& e, std::string_view target, bool push) {
+  Interpreter& in = e.interpreter;
+  ScriptSlot& story = in.slots[kStorySlot];
+  // Copies: the target text may live in the story slot that is replaced.
+  std::string text(target);
+  // ':' is never the second byte of a double-byte character.
+  std::size_t colon = text.find(':');
+  std::string name = text.substr(0, colon);
+  std::string label = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+
+  const int caller_level = in.call_level;
+  if (push) {
+    if (caller_level >= kMaxCallLevel) {
+      report_script_error(e, "CALLのネストが深すぎる: ", text);
+      return -1;
+    }
+    CallEntry& caller = in.calls[static_cast<std::size_t>(caller_level)];
+    caller.script = story.name;
+    caller.return_offset = story.resume_offset;
+    set_call_level(e, caller_level + 1);
+    in.calls[static_cast<std::size_t>(caller_level + 1)].entry_depth = in.block_depth;
+  } else {
+    set_call_level(e, 0);
+    set_block_depth(e, 0);
+    in.calls[0].entry_depth = 0;
+  }
+  if (!load_quietly(e, name, kStorySlot)) {
+    if (push) set_call_level(e, caller_level);
+    report_script_error(e, "スクリプト(", name, ")がない");
+    return -1;
+  }
+  if (!label.empty()) {
+    int offset = find_slot_label(story, label);
+    if (offset < 0)
+      report_script_error(e, "ラベル:", label);
+    else
+      story.resume_offset = offset;
+  }
+  e.state.text_wait = kWaitNone;
+  return 0;
+}
+
+
+int interpreter_step(Engine& e) {
+  if (step_must_wait(e)) return kStepYield;
+  Interpreter& in = e.interpreter;
+  ScriptSlot& story = in.slots[kStorySlot];
+  const int offset = story.resume_offset;
+  in.command_start = offset;
+  system_variable(e.vars, kCommandStartVariable) = offset;
+
+  CommandRecord record;
+  if (!fetch_record(story, offset, record)) return report_bad_record(e, offset);
+  story.line = record.line;
+  if (in.skip_flag == 1 && record.kind != static_cast<std::uint8_t>(RecordKind::block_open)) {
+    in.skip_flag = 0;
+    story.resume_offset = record.next_offset();
+    return kStepContinue;
+  }
+  in.program_counter = record.next_offset();
+  CommandHandler handler = e.commands.handlers[record.kind];
+  int result = handler ? handler(e, record) : kStepContinue;
+  if (record.overrun) report_script_error(e, "パラメータが足りない");
+  story.resume_offset = in.program_counter;
+  if (result == kStepContinue && system_variable(e.vars, kYieldAfterEveryCommand) != 0) result = kStepYield;
+  return result;
+}
+
+void run_story_steps(Engine& e) {
+  EngineState& s = e.state;
+  while (true) {
+    int result = interpreter_step(e);
+    // A command that asked for one more step gets it whatever the first
+    // returned; a chain of such steps still ends with the frame's budget.
+    for (bool first = true; s.step_again != 0 && (first || within_budget(e)); first = false) {
+      s.step_again = 0;
+      interpreter_step(e);
+    }
+    if (result == kStepYield || !story_can_run(s) || !within_budget(e)) return;
+  }
+}
+
+void store_interpreter_state(Engine& e) {
+  const Interpreter& in = e.interpreter;
+  VariableBanks& vars = e.vars;
+  const EngineState& s = e.state;
+  // A choice command runs again after loading and opens its block again.
+  bool choice_open = s.scene_mode == kSceneChoice || s.scene_mode == kSceneClickMap;
+  system_variable(vars, kCallLevelVariable) = in.call_level;
+  system_variable(vars, kBlockDepthVariable) = in.block_depth - (choice_open ? 1 : 0);
+  system_variable(vars, kCommandStartVariable) = in.command_start;
+  system_variable(vars, kSavedSceneModeVariable) = s.scene_mode;
+  system_variable(vars, kSavedTextWaitVariable) = s.text_wait;
+  for (int level = 0; level < kLevels; ++level) {
+    const auto k = static_cast<std::size_t>(level);
+    system_variable(vars, kLevelTableVariables + level) = in.level_table[k];
+    system_variable(vars, kReturnOffsetVariables + level) = in.calls[k].return_offset;
+    system_variable(vars, kEntryDepthVariables + level) = in.calls[k].entry_depth;
+    system_variable(vars, kChoiceEndVariables + level) = in.choice_end[k];
+  }
+}
+
+int restore_interpreter_state(Engine& e, std::string_view story_script,
+                              const std::array<std::string, kLevels>& call_scripts) {
+  Interpreter& in = e.interpreter;
+  const VariableBanks& vars = e.vars;
+  if (load_script(e, story_script, kStorySlot) != 0) return -1;
+  set_call_level(e, clamp_reported(e, system_variable(vars, kCallLevelVariable), 0, kMaxCallLevel, "53800"));
+  set_block_depth(e, clamp_reported(e, system_variable(vars, kBlockDepthVariable), 0, kMaxBlockLevel, "53801"));
+  for (int level = 0; level < kLevels; ++level) {
+    const auto k = static_cast<std::size_t>(level);
+    in.level_table[k] = system_variable(vars, kLevelTableVariables + level);
+    in.calls[k].script = call_scripts[k];
+    in.calls[k].return_offset = system_variable(vars, kReturnOffsetVariables + level);
+    in.calls[k].entry_depth = clamp_reported(e, system_variable(vars, kEntryDepthVariables + level), 0,
+                                             kMaxBlockLevel, std::to_string(kEntryDepthVariables + level));
+    in.choice_end[k] = system_variable(vars, kChoiceEndVariables + level);
+  }
+  in.command_start = system_variable(vars, kCommandStartVariable);
+  in.slots[kStorySlot].resume_offset = in.command_start;
+  in.skip_flag = 0;
+  e.state.text_wait = kWaitNone;
+  e.state.scene_mode = kSceneStory;
+  return 0;
+}
+
+}  // namespace quor

@@ -1,0 +1,160 @@
+// Commands of waiting and pacing, game state and development, and the
+// report formats.
+#include <gtest/gtest.h>
+
+#include "script/debug.h"
+#include "script/interp_rig.h"
+
+namespace quor {
+namespace {
+
+using test::has_report;
+using test::ScriptRig;
+
+bool voice = false, effect = false;
+int saves = 0, menu_refreshes = 0, initialisations = 0;
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    voice = effect = false;
+    saves = menu_refreshes = initialisations = 0;
+    ScriptHooks& h = rig.e.script_hooks;
+    h.voice_playing = [](Engine&) { return voice; };
+    h.effect_playing = [](Engine&) { return effect; };
+    h.write_system_save = [](Engine&) { ++saves; };
+    h.refresh_save_menu = [](Engine&) { ++menu_refreshes; };
+  }
+  // Runs the first record of `source`; returns the step's result.
+  int run_first(std::string_view source) {
+    rig.add("MAIN", source);
+    EXPECT_EQ(change_script(rig.e, "MAIN", false), 0);
+    return interpreter_step(rig.e);
+  }
+  ScriptRig rig;
+};
+
+TEST_F(CommandTest, SleepSetsTheWaitTimerUnlessSkipping) {
+  EXPECT_EQ(run_first("@SLEEP 500\n"), kStepYield);
+  EXPECT_EQ(rig.e.state.wait_timer, 500);
+  rig.e.state.wait_timer = 0;
+  rig.e.state.skip_mode = 1;
+  EXPECT_EQ(run_first("@SLEEP 500\n"), kStepYield);
+  EXPECT_EQ(rig.e.state.wait_timer, 0);
+}
+
+TEST_F(CommandTest, UntilWaitsOnlyForWhatPlays) {
+  struct Case {
+    const char* source;
+    bool voice, effect;
+    int wait;
+  } cases[] = {
+      {"@UNTIL CV\n", false, true, kWaitNone},  // no voice: on in the next frame
+      {"@UNTIL CV\n", true, false, kWaitVoice},
+      {"@UNTIL SE\n", true, false, kWaitNone},
+      {"@UNTIL SE\n", false, true, kWaitEffect},
+      {"@UNTIL\n", false, false, kWaitNone},
+      {"@UNTIL\n", false, true, kWaitVoiceAndEffect},
+      {"@UNTIL\n", true, false, kWaitVoiceAndEffect},
+  };
+  for (const auto& c : cases) {
+    voice = c.voice;
+    effect = c.effect;
+    rig.e.state.text_wait = kWaitNone;
+    EXPECT_EQ(run_first(c.source), kStepYield) << c.source;
+    EXPECT_EQ(rig.e.state.text_wait, c.wait) << c.source << " voice " << c.voice << " effect " << c.effect;
+  }
+}
+
+TEST_F(CommandTest, PacingCommandsYield) {
+  EXPECT_EQ(run_first("@CLICK\n"), kStepYield);
+  EXPECT_EQ(rig.e.state.text_wait, kWaitLineClick);
+  rig.e.state.text_wait = kWaitNone;
+  rig.e.state.step_again = 1;
+  EXPECT_EQ(run_first("@VSYNC\n"), kStepYield);
+  EXPECT_EQ(rig.e.state.step_again, 0);
+  for (const char* source : {"@GAME\n", "@WHIPPER 3\n", "@MAINTENANCE 2\n"})
+    EXPECT_EQ(run_first(source), kStepYield) << source;
+  rig.e.state.skip_mode = 1;
+  EXPECT_EQ(run_first("@STOP\n"), kStepYield);
+  EXPECT_EQ(rig.e.state.skip_mode, 0);
+  EXPECT_EQ(run_first("@TW_SET\n"), kStepContinue);
+  EXPECT_TRUE(rig.take_reports().empty());
+}
+
+TEST_F(CommandTest, GameStateCommands) {
+  rig.e.vars.v[5] = 3;
+  set_bit(rig.e.vars.e, 7, true);
+  rig.e.state.name_table[9] = "old";
+  EXPECT_EQ(run_first("@GAMEINIT\n"), kStepContinue);
+  EXPECT_EQ(rig.var(5), 0);
+  EXPECT_EQ(rig.var(50007), 1);  // E survives
+  EXPECT_EQ(rig.e.state.name_table[9], "");
+
+  rig.e.script_hooks.initialise_game_state = [](Engine&) { ++initialisations; };
+  run_first("@GAMEINIT\n");
+  EXPECT_EQ(initialisations, 1);
+
+  EXPECT_EQ(run_first("@GAMECLR\n"), kStepContinue);
+  EXPECT_EQ(rig.var(50999), 1);
+  EXPECT_EQ(saves, 1);
+
+  EXPECT_EQ(run_first("@TITLE 第一章　はじまり\n"), kStepContinue);
+  EXPECT_EQ(kit::sjis_to_utf8(rig.e.state.name_table[9]), "第一章　はじまり");
+
+  EXPECT_EQ(run_first("@SAVECTRL 2\n"), kStepContinue);
+  EXPECT_EQ(system_variable(rig.e.vars, 53000), 2);
+  EXPECT_EQ(menu_refreshes, 1);
+}
+
+TEST_F(CommandTest, DebugFlagAndWatchTable) {
+  EXPECT_EQ(run_first("@DBG_MODE 1\n"), kStepContinue);
+  EXPECT_EQ(rig.e.debug.debug_flag, 1);
+  run_first("@WATCH ON\n");
+  EXPECT_EQ(rig.e.debug.watch[kWatchDisplayEntry], 1);
+  run_first("@WATCH OFF\n");
+  EXPECT_EQ(rig.e.debug.watch[kWatchDisplayEntry], 0);
+  run_first("@WATCH 3,D7\n");
+  EXPECT_EQ(rig.e.debug.watch[3], 51007 + 1);
+  run_first("@WATCH 22,V1\n");
+  EXPECT_TRUE(has_report(rig.take_reports(), "WATCH番号が範囲外: 22"));
+}
+
+TEST_F(CommandTest, WatchEntry21MakesASpriteSlotBlink) {
+  run_first("@WATCH 21,V2\n");  // operand code 2: entry value 3, sprite slot 0
+  ASSERT_EQ(rig.e.debug.watch[kWatchBlinkEntry], 3);
+  std::vector<bool> hidden;
+  for (int frame = 0; frame < 40; frame += 8) hidden.push_back(sprite_blinked_out(rig.e.debug, 0, frame));
+  EXPECT_EQ(hidden, (std::vector<bool>{true, false, false, false, true}));  // (frame >> 3) & 3 == 0
+  for (int frame = 0; frame < 64; ++frame) EXPECT_FALSE(sprite_blinked_out(rig.e.debug, 1, frame));
+  run_first("@WATCH 21,V3\n");  // slot 1 now
+  EXPECT_TRUE(sprite_blinked_out(rig.e.debug, 1, 32));
+  EXPECT_FALSE(sprite_blinked_out(rig.e.debug, 0, 32));
+}
+
+TEST(ReportFormats, EachKindHasItsLine) {
+  EXPECT_EQ(format_report(1, "_START", 12, "msg"), "_START.S(12): msg");
+  EXPECT_EQ(format_report(2, "TEST.S", 3, "msg"), "TEST.S(3):(COMPILE) msg");
+  EXPECT_EQ(format_report(3, "_DEF", 0, "msg"), "_DEF(0):(DEFINE) msg");
+  EXPECT_EQ(format_report(4, "X", 1, "msg"), "X(1): msg");
+  EXPECT_EQ(format_report(5, "X", 1, "msg"), "X(1): msg");
+}
+
+TEST(ReportFormats, RuntimeErrorsNameTheStoryScriptAndLineOnlyWhenKept) {
+  ScriptRig rig;
+  rig.add("OTHER", "!V1=1\n\n@GO x\n");
+  ASSERT_EQ(change_script(rig.e, "other", false), 0);
+  rig.run_steps();
+  auto reports = rig.take_reports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0], "OTHER.S(2): ラベル:X");
+
+  rig.kit.reporter.enabled = false;
+  ASSERT_EQ(change_script(rig.e, "other", false), 0);
+  rig.e.state.scene_mode = kSceneStory;
+  rig.run_steps();
+  EXPECT_TRUE(rig.kit.reporter.lines.empty());
+}
+
+}  // namespace
+}  // namespace quor
