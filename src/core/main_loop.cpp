@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "graphics/compose.h"
+#include "script/interpreter.h"
 
 namespace quor {
 namespace {
@@ -10,29 +11,54 @@ void measure_frame(Engine& e) {
   e.state.frame_skip = compute_frame_skip(kit::now_ms(e.kit) - e.state.frame_start);
 }
 
-// Story scene work of one frame: the script runs while nothing waits.
+// Story scene work of one frame: click waits that skip or auto mode end, the
+// sound waits, the script's step loop, and one frame of message typing.
+// Page ends, typing and the sound channels are services of the text and sound
+// modules (script hooks); while one is missing its wait ends at once and
+// nothing is typed.
 void story_frame(Engine& e) {
   EngineState& s = e.state;
+  const ScriptHooks& hooks = e.script_hooks;
+  auto end_page = [&] {
+    if (hooks.end_page) hooks.end_page(e);
+  };
+  auto voice_playing = [&] { return hooks.voice_playing && hooks.voice_playing(e); };
+  auto effect_playing = [&] { return hooks.effect_playing && hooks.effect_playing(e); };
   if (s.skip_mode) {
+    if (s.text_wait == kWaitPageClick) end_page();
     if (s.text_wait == kWaitPageClick || s.text_wait == kWaitLineClick) s.text_wait = kWaitNone;
   }
   switch (s.text_wait) {
+    case kWaitNone:
+      run_story_steps(e);
+      break;
     case kWaitPageClick:
     case kWaitLineClick:
-      if (s.auto_mode && s.auto_countdown != 0) {
-        --s.auto_countdown;
-        if (s.auto_countdown == 0) s.text_wait = kWaitNone;
+      if (s.auto_mode) {
+        if (s.auto_countdown != 0) {
+          --s.auto_countdown;
+          if (s.auto_countdown == 0 && voice_playing()) s.auto_countdown = 1;
+        }
+        if (s.auto_countdown == 0) {
+          if (s.text_wait == kWaitPageClick) end_page();
+          s.text_wait = kWaitNone;
+        }
       }
       break;
     case kWaitVoice:
+      if (!voice_playing()) s.text_wait = kWaitNone;
+      break;
     case kWaitEffect:
+      if (!effect_playing()) s.text_wait = kWaitNone;
+      break;
     case kWaitVoiceAndEffect:
-      // No channel plays yet: the wait ends at once.
-      s.text_wait = kWaitNone;
+      if (!voice_playing() && !effect_playing()) s.text_wait = kWaitNone;
       break;
     default:
       break;
   }
+  // TypeMessageFrame of the text module.
+  if (hooks.type_message_frame) hooks.type_message_frame(e);
 }
 
 }  // namespace

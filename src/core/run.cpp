@@ -3,6 +3,7 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
+#include "script/commands.h"
 
 namespace quor {
 
@@ -13,6 +14,8 @@ void restore_drawables(Engine&) {
 
 RunResult start_engine(Engine& e) {
   e.hooks.inner_frame = inner_frame;
+  e.script_hooks.initialise_game_state = initialise_game_state;
+  register_script_commands(e.commands);
   kit::desktop_size(e.kit, e.state.desktop_width, e.state.desktop_height);
   if (e.options.single_instance && !kit::acquire_instance_lock(e.instance_lock, kInstanceLockName))
     return RunResult::SecondInstance;

@@ -11,6 +11,7 @@
 #include "core/window_menu.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
+#include "script/interpreter.h"
 
 namespace quor {
 namespace {
@@ -219,8 +220,16 @@ void second_startup_stage(Engine& e) {
     return;
   }
 
+  create_script_slots(e);
+  if (load_script(e, "_start", kStorySlot) != 0) {
+    fatal_startup_message(e, kit::sjis("起動に必要なファイルがみつかりません。"));
+    s.quit_request = 1;
+    return;
+  }
+
   s.scene_mode = kSceneStory;
   initialise_game_state(e);
+  build_dot_font(e.kit, e.dot_font);
   e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));
 }
 

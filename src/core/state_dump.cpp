@@ -52,6 +52,10 @@ std::string dump_engine_state(const Engine& e) {
       {"window_scale", s.window_scale},
       {"title", kit::sjis_to_utf8(s.game_title)},
       {"names", names(s)},
+      {"script", {{"name", kit::sjis_to_utf8(e.interpreter.slots[kStorySlot].name)},
+                  {"command_start", e.interpreter.command_start},
+                  {"call_level", e.interpreter.call_level},
+                  {"block_depth", e.interpreter.block_depth}}},
       {"text_font", {{"name", kit::sjis_to_utf8(s.text_font_name)}, {"size", s.text_size},
                      {"cell", s.glyph_cell_size}}},
   };
