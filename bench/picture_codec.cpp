@@ -9,6 +9,8 @@
 // BM_Compare/<picture> decodes both per iteration and reports
 //   size_ratio     = entry bytes / PNG bytes        (goal: at most 1.25)
 //   decode_speedup = libpng time / entry time       (goal: at least 3)
+// BM_CompareDemo does the same over every picture of the demo game's picture
+// archives in this build folder (totals over all pictures), once they exist.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -19,6 +21,9 @@
 #include <random>
 #include <stdexcept>
 
+#include <filesystem>
+
+#include "resources/archive.h"
 #include "resources/picture.h"
 #include "resources/png_io.h"
 
@@ -271,6 +276,62 @@ void BM_Compare(benchmark::State& state) {
   state.counters["flags"] = header.flags;
 }
 
+// The demo game's pictures, each encoded afresh and written as PNG.
+const std::vector<Subject>& demo_subjects() {
+  static const std::vector<Subject> all = [] {
+    std::vector<Subject> list;
+    const std::filesystem::path folder = std::filesystem::path(QUOR_BINARY_DIR) / "games" / "demo";
+    for (const char* file : {"qx_gra.qrx", "qx_gra2.qrx", "qx_gra3.qrx", "qx_gra4.qrx"}) {
+      quor::ArchiveVolume volume;
+      std::string error;
+      if (!quor::read_archive_index((folder / file).string(), quor::ArchiveKind::Pictures, volume, error)) continue;
+      for (std::size_t i = 0; i < volume.names.size(); ++i) {
+        Bytes entry;
+        Image image;
+        if (quor::read_archive_entry(volume, static_cast<int>(i), entry, error) &&
+            quor::decode_picture(entry, image, error))
+          list.push_back(make_subject("demo", std::move(image)));
+      }
+    }
+    return list;
+  }();
+  return all;
+}
+
+void BM_CompareDemo(benchmark::State& state) {
+  const std::vector<Subject>& pictures = demo_subjects();
+  if (pictures.empty()) {
+    state.SkipWithError("no demo game picture archives in this build folder");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration entry_time{}, png_time{};
+  std::string error;
+  for (auto _ : state) {
+    for (const Subject& subject : pictures) {
+      Image a, b;
+      const auto t0 = Clock::now();
+      quor::decode_picture(subject.entry, a, error);
+      const auto t1 = Clock::now();
+      libpng_decode(subject.png, b);
+      const auto t2 = Clock::now();
+      benchmark::DoNotOptimize(a.pixels.data());
+      benchmark::DoNotOptimize(b.pixels.data());
+      entry_time += t1 - t0;
+      png_time += t2 - t1;
+    }
+  }
+  double entry_bytes = 0, png_bytes = 0;
+  for (const Subject& subject : pictures) {
+    entry_bytes += static_cast<double>(subject.entry.size());
+    png_bytes += static_cast<double>(subject.png.size());
+  }
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+  state.counters["size_ratio"] = entry_bytes / png_bytes;
+  state.counters["decode_speedup"] =
+      std::chrono::duration<double>(png_time).count() / std::chrono::duration<double>(entry_time).count();
+}
+
 void BM_DecodeEntry(benchmark::State& state) {
   const Subject& subject = subjects()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(subject.name);
@@ -300,6 +361,7 @@ void BM_Encode(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Compare)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEntry)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePng)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
