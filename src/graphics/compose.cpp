@@ -91,6 +91,23 @@ void draw_scene(Engine& e) {
                   l.overlay_drawable, true);
 }
 
+// True when the frame will start with the background over the whole back
+// buffer (it is drawn without transparency), which makes clearing it first a
+// wasted pass.
+bool background_covers_target(Engine& e) {
+  const EngineState& s = e.state;
+  if (s.overlay == kOverlayPanic || system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) return false;
+  if (s.scene_mode == kSceneClickMap || s.scene_mode == kSceneNone || s.scene_mode == kSceneViewer ||
+      s.scene_mode == kSceneStaffRoll || s.scene_mode == kSceneBlank) {
+    return false;
+  }
+  if (e.transition.shake.mode != 0 || s.screen_offset_x != 0 || s.screen_offset_y != 0) return false;
+  if (kit::find_drawable(e.kit, e.objects.movie_drawable) != nullptr) return false;
+  const kit::Drawable* background = kit::find_drawable(e.kit, e.layers.background_drawable);
+  return background != nullptr && background->image.width >= e.kit.back_buffer.width &&
+         background->image.height >= e.kit.back_buffer.height;
+}
+
 // A movie drawable is shown stretched over the screen until it stops. True
 // when it took the frame.
 bool movie_step(Engine& e) {
@@ -186,7 +203,7 @@ void draw_frame(Engine& e) {
   EngineState& s = e.state;
   run(e, h.refresh_text_layer);
   kit::set_draw_target(e.kit, kit::kBackBuffer);
-  kit::clear_target(e.kit);
+  if (!background_covers_target(e)) kit::clear_target(e.kit);
   kit::set_blend(e.kit, kit::Blend::Alpha, 255);
   if (movie_step(e)) {
     s.frame_skip = 0;

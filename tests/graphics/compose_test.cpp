@@ -127,6 +127,23 @@ TEST_F(Compose, ShakeMovesTheSceneButNotTheWindow) {
   EXPECT_EQ(g.screen_pixel(0, 41), 0xFFFFFFu);   // the window band stays
 }
 
+TEST_F(Compose, EveryFrameStartsFromBlackUnlessTheBackgroundCoversIt) {
+  g.e.graphics_hooks.draw_message_window = nullptr;
+  draw_frame(g.e);
+  EXPECT_EQ(g.screen_pixel(60, 1), 0x400000u);
+  g.add_picture("NARROW", 32, 48, 0xFF004000);
+  set_background(g.e, "NARROW", -1);  // the last frame must not show beside it
+  draw_frame(g.e);
+  EXPECT_EQ(g.screen_pixel(60, 1), 0u);
+  EXPECT_EQ(g.screen_pixel(1, 1), 0x004000u);
+  set_background(g.e, "ROOM", -1);
+  draw_frame(g.e);
+  g.e.state.overlay = kOverlayPanic;
+  g.e.graphics_hooks.draw_panic_picture = nullptr;
+  draw_frame(g.e);
+  EXPECT_EQ(g.screen_pixel(1, 1), 0u);
+}
+
 TEST_F(Compose, LostPartIsLoadedAndDrawnAgain) {
   int part = g.e.layers.slots[0].entries[1];
   kit::delete_drawable(g.kit, g.e.graphic_cache.sprite_parts[part].drawable);

@@ -1,0 +1,192 @@
+// Composing a typical 1280 x 720 story frame on the headless kit: a
+// background set with two parts, three sprites with three parts each, a rain
+// overlay, three objects and a running crossfade. The baseline, measured in
+// the same iterations, copies with memcpy the bytes of every layer the frame
+// draws (each layer's own width x height, row by row into a frame buffer).
+// Goal: the frame costs at most 6 times the baseline. The counter
+// `ratio_full_frames` compares with a whole-frame copy per drawn layer
+// instead, a looser baseline.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "graphics/compose.h"
+#include "graphics/layers.h"
+#include "graphics/objects.h"
+#include "graphics/transition.h"
+#include "kit/headless/headless.h"
+
+namespace {
+
+using namespace quor;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// An ellipse filling the picture, opaque inside with a soft edge, over
+// transparent corners: the shape of a typical sprite or part.
+kit::Image ellipse_picture(int width, int height, std::uint32_t rgb) {
+  kit::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double dx = (x + 0.5) / width * 2 - 1, dy = (y + 0.5) / height * 2 - 1;
+      double edge = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(width, height) / 2;
+      auto alpha = static_cast<std::uint32_t>(std::clamp(edge * 64, 0.0, 255.0));
+      image.pixels[static_cast<std::size_t>(y) * width + x] = alpha << 24 | rgb;
+    }
+  }
+  return image;
+}
+
+kit::Image background_picture() {
+  kit::Image image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.has_alpha = false;
+  image.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      image.pixels[static_cast<std::size_t>(y) * kWidth + x] =
+          0xFF000000u | static_cast<std::uint32_t>(x / 5) << 16 | static_cast<std::uint32_t>(y / 3) << 8 | 0x60;
+  return image;
+}
+
+// Mostly transparent, with half-transparent streaks.
+kit::Image rain_picture() {
+  kit::Image image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  for (int i = 0; i < 400; ++i) {
+    int x = (i * 733) % kWidth, y = (i * 389) % kHeight;
+    for (int k = 0; k < 28 && y + k < kHeight; ++k) {
+      if (x - k / 4 >= 0) image.pixels[static_cast<std::size_t>(y + k) * kWidth + x - k / 4] = 0x80C8D8FFu;
+    }
+  }
+  return image;
+}
+
+struct Scene {
+  Scene() {
+    kit.platform = kit::make_headless_platform();
+    kit::set_graphics_mode(kit, kWidth, kHeight);
+    kit::init(kit);
+    e.state.screen_width = kWidth;
+    e.state.screen_height = kHeight;
+    e.state.scene_mode = kSceneStory;
+    add("HILL", background_picture());
+    add("MOON", ellipse_picture(200, 200, 0xF0F0D0));
+    add("TREE", ellipse_picture(260, 420, 0x305030));
+    add("RAIN", rain_picture());
+    const std::uint32_t colours[] = {0xD07080, 0x5080C0, 0x60A070};
+    for (int c = 0; c < 3; ++c) {
+      std::string n = std::to_string(c);
+      add("BODY" + n, ellipse_picture(360, 620, colours[c]));
+      add("EYES" + n, ellipse_picture(120, 40, 0x402020));
+      add("MOUTH" + n, ellipse_picture(60, 30, 0xC05060));
+      add("BLUSH" + n, ellipse_picture(170, 30, 0xFF8090));
+      e.graphic_cache.sprite_sets.insert(e.graphic_cache.sprite_sets.end(),
+                                         {"#CH" + n, "BODY" + n, "EYES" + n + ",120,150",
+                                          "MOUTH" + n + ",150,215", "BLUSH" + n + ",95,190"});
+    }
+    add("BUTTERFLY", ellipse_picture(80, 60, 0xF0A040));
+    add("LETTER", ellipse_picture(140, 100, 0xF0F0E0));
+    add("STAR", ellipse_picture(64, 64, 0xFFE060));
+    e.graphic_cache.background_sets = {"#HILL", "HILL", "MOON,900,80", "TREE,100,250"};
+    e.graphic_cache.picture_source = [this](kit::ImageTable& images, std::string_view name) {
+      auto it = pictures.find(std::string(name));
+      if (it == pictures.end()) return kit::kNoHandle;
+      kit::Image copy = it->second;
+      return kit::adopt_image(images, std::move(copy));
+    };
+
+    set_background(e, "#HILL", -1);
+    std::string_view names[] = {"CH0", "CH1", "CH2"};
+    set_sprite_names(e, names);
+    set_sprites(e, -1);
+    set_overlay(e, "RAIN", -1);
+    set_object_mode(e, ObjectMode::On);
+    load_object(e, 0, "BUTTERFLY", 1);
+    set_object_position(e, 0, 300, 120);
+    load_object(e, 1, "LETTER", 1);
+    set_object_position(e, 1, 560, 400);
+    load_object(e, 2, "STAR", 2);
+    set_object_position(e, 2, 1100, 60);
+    draw_frame(e);
+    kit::present(kit);
+    start_transition(e, 200);  // a crossfade of 7300 units: it runs through every measured frame
+
+    // The layers this frame draws, by size.
+    layers = {{kWidth, kHeight}, {200, 200}, {260, 420}, {kWidth, kHeight}, {80, 60}, {140, 100},
+              {64, 64}, {kWidth, kHeight}};
+    for (int c = 0; c < 3; ++c) layers.insert(layers.end(), {{360, 620}, {120, 40}, {60, 30}, {170, 30}});
+  }
+  void add(const std::string& name, kit::Image image) { pictures[name] = std::move(image); }
+
+  void frame() {
+    e.transition.progress = e.transition.total / 2;  // keep the crossfade half-way
+    draw_frame(e);
+  }
+
+  // Each layer's bytes copied once, row by row into a frame buffer.
+  void copy_layers() {
+    for (const auto& [w, h] : layers) {
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(target.data() + static_cast<std::size_t>(y) * kWidth,
+                    source.data() + static_cast<std::size_t>(y) * kWidth, static_cast<std::size_t>(w) * 4);
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+
+  kit::Kit kit;
+  Engine e{kit};
+  std::map<std::string, kit::Image> pictures;
+  std::vector<std::pair<int, int>> layers;
+  std::vector<std::uint32_t> source = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 1);
+  std::vector<std::uint32_t> target = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
+};
+
+// Seconds of CPU time of this thread: other programs on a shared machine do
+// not count.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_ComposeFrameRatio(benchmark::State& state) {
+  Scene scene;
+  double compose = 0, baseline = 0;
+  for (auto _ : state) {
+    double t0 = thread_seconds();
+    scene.copy_layers();
+    double t1 = thread_seconds();
+    scene.frame();
+    double t2 = thread_seconds();
+    baseline += t1 - t0;
+    compose += t2 - t1;
+  }
+  double full_frame_copy = baseline * static_cast<double>(kWidth) * kHeight * static_cast<double>(scene.layers.size());
+  double covered = 0;
+  for (const auto& [w, h] : scene.layers) covered += static_cast<double>(w) * h;
+  state.counters["ratio"] = compose / baseline;
+  state.counters["ratio_full_frames"] = compose / (full_frame_copy / covered);
+  state.counters["layers"] = static_cast<double>(scene.layers.size());
+  state.counters["frame_ms"] = compose * 1000 / static_cast<double>(state.iterations());
+  state.counters["baseline_ms"] = baseline * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ComposeFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
