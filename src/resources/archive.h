@@ -120,8 +120,9 @@ bool read_archive_entry(const ArchiveVolume& volume, int index, std::vector<std:
 // `second_data_dir` when that is not empty; a script or picture volume found
 // in neither is absent, the others keep their place in the game folder. File
 // names match without regard to case. Returns kFirstVolumeMissing when script
-// volume 1 or picture volume 1 exists in neither folder while no second data
-// folder is set, or exists but cannot be opened; kArchivesOpen otherwise.
+// volume 1 or picture volume 1 is missing from the game folder while no second
+// data folder is set, or is found but cannot be opened; kArchivesOpen
+// otherwise (a volume 1 that opens but fails its header check is absent).
 int open_archives(Archives& archives, const std::string& game_dir, const std::string& second_data_dir,
                   kit::Reporter& reporter);
 
@@ -156,8 +157,10 @@ bool load_script_entry(const Archives& archives, std::string_view name, std::vec
 bool picture_listed_by_name(const Archives& archives, std::string_view name);
 
 // Decodes picture `name` from the highest picture volume that holds it into a
-// new image of `images`. -1 when no volume holds it, when only the
-// picture-name archive lists it, or when the entry is malformed (reported).
+// new image of `images`. -1 when no volume holds it, when the picture-name
+// archive lists it, or when the entry is malformed (reported). Only the
+// entry's bytes as the index gives them are read: a compressed size in the
+// picture header that passes them makes the entry malformed.
 int load_picture(const Archives& archives, std::string_view name, kit::ImageTable& images, kit::Reporter& reporter);
 
 // Whether a graphic name names anything: a "#" set that `set_listed` knows
