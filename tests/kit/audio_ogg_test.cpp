@@ -1,7 +1,7 @@
 // Ogg Vorbis sounds made here with the Vorbis encoder, loaded and played.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <fstream>
@@ -12,16 +12,6 @@
 namespace quor::kit {
 namespace {
 
-// The encoder's set-up call lives in libvorbisenc, which the kit does not
-// link; it is looked up at run time so the test needs no extra library.
-using EncodeInitVbr = int (*)(vorbis_info*, long, long, float);
-
-EncodeInitVbr encode_init_vbr() {
-  static void* library = dlopen("libvorbisenc.so.2", RTLD_NOW | RTLD_LOCAL);
-  return library ? reinterpret_cast<EncodeInitVbr>(dlsym(library, "vorbis_encode_init_vbr"))
-                 : nullptr;
-}
-
 void append_page(std::vector<std::uint8_t>& out, const ogg_page& page) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
@@ -30,11 +20,9 @@ void append_page(std::vector<std::uint8_t>& out, const ogg_page& page) {
 // Encodes channel-major float PCM (-1..1) into an Ogg Vorbis file.
 std::vector<std::uint8_t> encode_ogg(const std::vector<std::vector<float>>& channels, int rate) {
   std::vector<std::uint8_t> out;
-  const EncodeInitVbr init = encode_init_vbr();
-  if (!init) return out;
   vorbis_info info;
   vorbis_info_init(&info);
-  if (init(&info, static_cast<long>(channels.size()), rate, 0.5f) != 0) return out;
+  if (vorbis_encode_init_vbr(&info, static_cast<long>(channels.size()), rate, 0.5f) != 0) return out;
   vorbis_comment comment;
   vorbis_comment_init(&comment);
   vorbis_dsp_state dsp;
@@ -97,12 +85,7 @@ Measure measure(const std::vector<float>& interleaved, int channel, int from, in
   return m;
 }
 
-class AudioOgg : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!encode_init_vbr()) GTEST_SKIP() << "libvorbisenc.so.2 is not installed";
-  }
-};
+class AudioOgg : public ::testing::Test {};
 
 TEST_F(AudioOgg, AStereoFileDecodesAtItsOwnRate) {
   const auto ogg = encode_ogg({sine(24000, 48000, 300, 0.5), sine(24000, 48000, 1200, 0.25)}, 48000);
