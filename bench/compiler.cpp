@@ -92,7 +92,8 @@ void BM_ReadConvertAndCompile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadConvertAndCompile)->Unit(benchmark::kMillisecond);
 
-// Both in each iteration, so the ratio comes from one run on one machine load.
+// Both in each iteration, so the ratio comes from one run on one machine
+// load: (reading, converting and compiling) / (reading and converting).
 void BM_CompileRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double baseline = 0;
@@ -102,15 +103,17 @@ void BM_CompileRatio(benchmark::State& state) {
     auto t0 = Clock::now();
     std::string source = read_and_convert(story().path);
     auto t1 = Clock::now();
-    quor::CompileResult result = quor::compile_script(read_and_convert(story().path), story().options);
+    quor::CompileResult result = quor::compile_script(source, story().options);
     auto t2 = Clock::now();
-    benchmark::DoNotOptimize(source.data());
     benchmark::DoNotOptimize(result.bytes.data());
     writable = result.writable;
     baseline += std::chrono::duration<double>(t1 - t0).count();
     compile += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["ratio"] = compile / baseline;
+  double iterations = static_cast<double>(state.iterations());
+  state.counters["ratio"] = (baseline + compile) / baseline;
+  state.counters["baseline_ms"] = baseline * 1000 / iterations;
+  state.counters["compile_ms"] = compile * 1000 / iterations;
   state.counters["writable"] = writable ? 1 : 0;
 }
 BENCHMARK(BM_CompileRatio)->Unit(benchmark::kMillisecond);
