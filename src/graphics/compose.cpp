@@ -10,6 +10,7 @@
 #include "graphics/sets.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "script/debug.h"
 
 namespace quor {
 namespace {
@@ -76,6 +77,7 @@ void draw_sprites(Engine& e) {
   for (int position = 0; position < count; ++position) {
     int i = sprite_draw_slot(e, count, position);
     if (i < 0 || i >= count || l.slots[i].entry_count == 0) continue;
+    if (sprite_blinked_out(e.debug, i, e.state.frame_counter)) continue;  // the debug watch blinks it
     draw_sprite(e, l.slots[i]);
   }
 }

@@ -224,6 +224,11 @@ void set_sprite_names(Engine& e, std::span<const std::string_view> names) {
   e.layers.slot_count = count;
 }
 
+void sprite_command(Engine& e, std::span<const std::string_view> names, int effect) {
+  set_sprite_names(e, names);
+  set_sprites(e, effect);
+}
+
 void clear_sprites(Engine& e, int effect) {
   clear_sprite_caches(e);
   e.layers.slot_count = 0;

@@ -27,6 +27,8 @@ void set_sprites(Engine&, int effect);
 // The sprite command: slot names as given ("-" keeps a slot's name, an empty
 // name clears it), the slot count becomes the number of names.
 void set_sprite_names(Engine&, std::span<const std::string_view> names);
+// SPR: the names, then the slots shown with the effect.
+void sprite_command(Engine&, std::span<const std::string_view> names, int effect);
 void clear_sprites(Engine&, int effect);
 void set_overlay(Engine&, std::string_view name, int effect);
 void position_sprite(Engine&, int slot, int x, int y);

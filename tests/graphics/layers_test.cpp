@@ -52,8 +52,7 @@ class SpriteScene : public ::testing::Test {
   }
   void show(std::initializer_list<std::string_view> names, int effect = -1) {
     std::vector<std::string_view> list(names);
-    set_sprite_names(g.e, list);
-    set_sprites(g.e, effect);
+    sprite_command(g.e, list, effect);
   }
   GraphicsEngine g;
 };
@@ -115,6 +114,16 @@ TEST_F(SpriteScene, KeptNamesFewerSlotsAndReshownSlots) {
   g.e.layers.slots[1].opacity = 0;  // as a sprite that left the screen
   show({"R", "B"});
   EXPECT_EQ(g.e.layers.slots[1].opacity, 255);
+}
+
+TEST_F(SpriteScene, DebugWatchBlinksASlot) {
+  show({"R"});
+  g.e.debug.watch[21] = 0 + 3;
+  for (int frame : {0, 8, 32}) {
+    g.e.state.frame_counter = frame;
+    draw_frame(g.e);
+    EXPECT_EQ(g.screen_pixel(640, 650), frame == 8 ? 0xFF0000u : 0u) << frame;
+  }
 }
 
 TEST_F(SpriteScene, MissingBodyHidesTheSlotAndAMissingPartOnlyItself) {
