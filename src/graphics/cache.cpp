@@ -212,6 +212,10 @@ int load_graphic(Engine& e, std::string_view name) {
   return load_graphic(e, name, width, height);
 }
 
+int load_named_graphic(Engine& e, std::string_view name) {
+  return name.empty() ? kit::kNoHandle : load_graphic(e, name);
+}
+
 int load_uncached_picture(Engine& e, std::string_view name) {
   GraphicCache& c = e.graphic_cache;
   if (c.picture_source) return c.picture_source(e.kit.images, name);

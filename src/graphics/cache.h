@@ -38,6 +38,9 @@ int cache_budget_kb(const Engine&);
 // cache keeps owning it. An empty name empties the cache and returns -1.
 int load_graphic(Engine&, std::string_view name, int& width, int& height);
 int load_graphic(Engine&, std::string_view name);
+// load_graphic for a name read from data: the empty name is no picture, not
+// the order to empty the cache.
+int load_named_graphic(Engine&, std::string_view name);
 // A new memory image straight from the picture source, bypassing the cache;
 // the caller owns it. -1 when there is none.
 int load_uncached_picture(Engine&, std::string_view name);

@@ -224,7 +224,8 @@ void draw_frame(Engine& e) {
 int compose_background_image(Engine& e, std::string_view given) {
   std::string name = kit::sjis_upper(given);
   int image = kit::create_image(e.kit.images, e.state.screen_width, e.state.screen_height, true);
-  if (name.empty() || name[0] != '#') {
+  if (name.empty()) return image;  // (loading the empty name would empty the graphic cache)
+  if (name[0] != '#') {
     blend_image(e.kit.images, image, 0, 0, load_graphic(e, name));
     return image;
   }
@@ -238,7 +239,7 @@ int compose_background_image(Engine& e, std::string_view given) {
   std::vector<SetEntry> entries = set_entries(list, header, kBackgroundEntries);
   for (std::size_t j = 0; j < entries.size(); ++j) {
     int x = j == 0 ? 0 : entries[j].x, y = j == 0 ? 0 : entries[j].y;
-    blend_image(e.kit.images, image, x, y, load_graphic(e, entries[j].name));
+    blend_image(e.kit.images, image, x, y, load_named_graphic(e, entries[j].name));
   }
   return image;
 }

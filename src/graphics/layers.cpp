@@ -76,7 +76,7 @@ bool show_background_set(Engine& e, const std::string& name) {
     l.background_source.clear();
     return true;
   }
-  int image = load_graphic(e, entries[0].name);
+  int image = load_named_graphic(e, entries[0].name);
   if (!same_base(l, image, entries[0].name) || tint_set(e)) replace_background_drawable(e, image);
   l.background_image = image;
   l.background_source = entries[0].name;

@@ -32,6 +32,11 @@ int find_picture(const ObjectLayer& o, std::string_view name) {
   return it == o.pictures.end() ? -1 : static_cast<int>(it - o.pictures.begin());
 }
 
+// The empty name is no picture (loading it would empty the graphic cache).
+int make_picture_drawable(Engine& e, const std::string& name) {
+  return name.empty() ? kit::kNoHandle : kit::make_drawable(e.kit, load_graphic(e, name));
+}
+
 void release_pictures(Engine& e) {
   for (int drawable : e.objects.drawables) kit::delete_drawable(e.kit, drawable);
   e.objects.drawables.clear();
@@ -75,7 +80,7 @@ int load_object(Engine& e, int object, std::string_view given, int pass) {
       return -1;
     }
     o.pictures.push_back(name);
-    o.drawables.push_back(kit::make_drawable(e.kit, load_graphic(e, name)));
+    o.drawables.push_back(make_picture_drawable(e, name));
     index = static_cast<int>(o.pictures.size()) - 1;
   }
   object_field(e, object, 0) = pass * 256 + index + 1;
@@ -151,7 +156,7 @@ void rebuild_object_drawables(Engine& e) {
   o.drawables.assign(o.pictures.size(), kit::kNoHandle);
   if (system_variable(e.vars, kObjectModeVariable) == 0) return;
   for (std::size_t i = 0; i < o.pictures.size(); ++i) {
-    o.drawables[i] = kit::make_drawable(e.kit, load_graphic(e, o.pictures[i]));
+    o.drawables[i] = make_picture_drawable(e, o.pictures[i]);
   }
 }
 

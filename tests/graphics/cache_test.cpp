@@ -48,6 +48,8 @@ TEST(GraphicCache, FoundAgainByNameAndClearedByTheEmptyName) {
   EXPECT_EQ(load_graphic(g.e, "MISSING"), -1);
   EXPECT_EQ(g.e.graphic_cache.count, 1);  // a missing picture leaves the cache as it was
 
+  EXPECT_EQ(load_named_graphic(g.e, ""), -1);  // a name from data never clears
+  EXPECT_EQ(g.e.graphic_cache.count, 1);
   EXPECT_EQ(load_graphic(g.e, ""), -1);
   EXPECT_EQ(g.e.graphic_cache.count, 0);
   EXPECT_EQ(g.e.graphic_cache.total_kb, 0);

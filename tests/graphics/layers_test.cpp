@@ -179,6 +179,11 @@ TEST(Background, ColoursSetsAndPlainPictures) {
   set_background(g.e, "NOWHERE", -1);
   draw_frame(g.e);
   EXPECT_EQ(g.screen_pixel(5, 5), 0x000000u);  // a missing picture leaves black
+
+  int cached = g.e.graphic_cache.count;
+  g.e.graphic_cache.background_sets.insert(g.e.graphic_cache.background_sets.end(), {"#BARE", ",3,4"});
+  set_background(g.e, "#BARE", -1);  // a line with no name is no picture ...
+  EXPECT_EQ(g.e.graphic_cache.count, cached);  // ... and does not empty the cache
 }
 
 TEST(Background, CommandRulesForEffectsSkipAndSprites) {
