@@ -578,8 +578,9 @@ struct Decompiler {
   // they follow the last code line, under a section header.
   void write_section(bool has_end) {
     line = -1;
-    std::vector<std::string> entries(script.strings.begin() + highest_string + 1, script.strings.end());
-    bool line0_is_rule = !records.empty() && records.front().line == 0 && lines[0].starts_with(kRuleScriptMark);
+    std::vector<std::string> entries(script.strings.begin() + (highest_string + 1), script.strings.end());
+    bool line0_is_rule = !records.empty() && records.front().line == 0 && !lines.empty() &&
+                         lines[0].starts_with(kRuleScriptMark);
     bool rule = !has_end && (records.empty() || line0_is_rule);
     if (!has_end && !rule) {
       // A script that is no rule script but has a section: its implicit

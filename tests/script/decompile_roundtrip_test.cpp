@@ -146,22 +146,64 @@ TEST(DecompileRoundTrip, MalformedInputIsRefused) {
   }
 }
 
-// The scripts of the demo game, where they exist, come back byte for byte.
+// Compiled scripts are outside data: every single-byte change to the corpus
+// is refused or read within bounds, and what is read decompiles to a source
+// whose round-trip flag tells the truth.
+TEST(DecompileRoundTrip, DamagedScriptsAreReadSafely) {
+  int refused = 0;
+  int read = 0;
+  for (const auto& fixture : test::load_script_fixtures()) {
+    for (std::size_t at = 0; at < fixture.expected.size(); ++at) {
+      for (std::uint8_t value : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
+        Bytes damaged = fixture.expected;
+        damaged[at] = value;
+        DecompileResult result;
+        if (decompile_script(damaged, {}, result) != 0) {
+          ++refused;
+          continue;
+        }
+        ++read;
+        CompileOptions again;
+        again.no_wait = result.no_wait;
+        ASSERT_EQ(result.round_trips, compile_script(result.source, again).bytes == damaged)
+            << fixture.name << " byte " << at << " = " << int(value);
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
+}
+
+// Text of a demo source as Shift_JIS: sources may be kept in UTF-8 (compiled
+// with --encoding utf8) or in Shift_JIS, which is almost never valid UTF-8.
+std::string demo_source(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::vector<EncodingError> errors;
+  return source_from_utf8(bytes, errors).value_or(bytes);
+}
+
+// The scripts of the demo game, wherever its recipe keeps them, come back
+// byte for byte (compiled with the game's "_DEF" when it has one).
 TEST(DecompileRoundTrip, TheDemoGameScripts) {
   namespace fs = std::filesystem;
-  fs::path folder = test::source_dir() / "games" / "demo" / "scripts";
-  if (!fs::is_directory(folder)) GTEST_SKIP() << "no demo scripts yet";
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() != ".S") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string source(std::istreambuf_iterator<char>(in), {});
-    CompileResult compiled = compile_script(source, {});
-    EXPECT_TRUE(round_trip(compiled.bytes).round_trips);
-    ++count;
+  std::vector<fs::path> sources;
+  for (const auto& entry : fs::recursive_directory_iterator(test::source_dir() / "games" / "demo")) {
+    std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".S" || ext == ".s")) sources.push_back(entry.path());
   }
-  EXPECT_GT(count, 0);
+  if (sources.empty()) GTEST_SKIP() << "the demo game has no script sources yet";
+  CompileOptions options;
+  for (const auto& path : sources) {
+    std::string stem = path.stem().string();
+    if (stem == "_DEF" || stem == "_def") options.global_defines = read_global_defines(demo_source(path));
+  }
+  for (const auto& path : sources) {
+    SCOPED_TRACE(path.filename().string());
+    CompileResult compiled = compile_script(demo_source(path), options);
+    DecompileResult result = round_trip(compiled.bytes, options);
+    EXPECT_TRUE(result.round_trips) << result.source;
+  }
 }
 
 }  // namespace
