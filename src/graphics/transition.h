@@ -6,8 +6,15 @@
 // less and less: faded (kinds 1-3 and 127), wiped through a rule image
 // (5-10, 14, 15, 126), by strips (11-13), interlaced columns (16) or a
 // circle (17, 18). Effect codes: 0 snapshot only (the next change keeps it),
-// 4 and 19-127 a cut, 1-18 that kind, 128-255 a timed crossfade of
-// (code - 127) x 100 progress units.
+// 4 and 19-127 a cut (no transition has those numbers), 1-18 that kind,
+// 128-255 a timed crossfade of (code - 127) x 100 progress units.
+//
+// Kinds 5-10 make their rule image from the mask image when they start, so
+// they wipe through the pattern of the last MAKE_MASK or the picture of the
+// last MASK; with no mask image they keep the rule image last made (by kind
+// 14, 15 or MFADE), and with none at all they draw nothing for their time.
+// The timed kinds 126 and 127 move 17 units a frame whatever the frame skip,
+// and end in the frame that reaches 0 as well as one that would pass it.
 #include <cstdint>
 #include <string_view>
 
