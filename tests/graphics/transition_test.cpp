@@ -121,6 +121,14 @@ TEST_F(TransitionScene, TimedWipeThatReachesZeroEnds) {
   EXPECT_EQ(g.e.state.step_again, 0);
   EXPECT_EQ(frames_to_end(), 10);
   EXPECT_EQ(g.e.transition.mask_name, "RULE");
+
+  restart();
+  set_background(g.e, "NEW", 0);
+  rule_fade(g.e, 170, "NO_SUCH_RULE");  // draws nothing, but still takes its time
+  EXPECT_EQ(g.e.transition.mask_image, -1);
+  g.frame();
+  EXPECT_EQ(g.screen_pixel(80, 60), kNew);
+  EXPECT_EQ(frames_to_end(), 9);
 }
 
 TEST_F(TransitionScene, PixelsOfTheFirstFrames) {
