@@ -24,7 +24,9 @@
 //   `resume_offset` directly.
 //
 // A kind byte with no handler is skipped: the record length moves the program
-// counter on and the step continues, without a report.
+// counter on and the step continues, without a report. The assignment record
+// (kind 6), the most frequent of all, is run by the interpreter itself and
+// never reaches the table.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -52,7 +52,6 @@ int message_line(Engine& e, const CommandRecord& r) {
   }
   if (e.script_hooks.show_message) e.script_hooks.show_message(e, text);
   e.interpreter.command_start = r.next_offset();
-  system_variable(e.vars, kCommandStartVariable) = r.next_offset();
   mark_read(e, r.line);
   return kStepYield;
 }
@@ -60,7 +59,6 @@ int message_line(Engine& e, const CommandRecord& r) {
 int empty_line(Engine& e, const CommandRecord& r) {
   if (e.state.scene_mode == kSceneStaffRoll && e.script_hooks.add_roll_line) e.script_hooks.add_roll_line(e, {});
   e.interpreter.command_start = r.next_offset();
-  system_variable(e.vars, kCommandStartVariable) = r.next_offset();
   return kStepContinue;
 }
 
@@ -74,11 +72,6 @@ int line_wait(Engine& e, const CommandRecord&) {
   s.text_wait = kWaitLineClick;
   if (s.auto_mode != 0) s.auto_countdown = (kLineWaitAutoLength / 15 + 5) * (s.auto_mode + 1);
   return kStepYield;
-}
-
-int assignment(Engine& e, const CommandRecord& r) {
-  evaluate_assignment(e, r.arguments);
-  return kStepContinue;
 }
 
 int speaker_by_name(Engine& e, const CommandRecord& r) {
@@ -203,7 +196,6 @@ void register_flow_commands(CommandTable& table) {
   set(RecordKind::empty_line, empty_line);
   set(RecordKind::page_wait, page_wait);
   set(RecordKind::line_wait, line_wait);
-  set(RecordKind::assignment, assignment);
   set(RecordKind::speaker_name, speaker_by_name);
   set(RecordKind::speaker_text, speaker_by_text);
   set(RecordKind::block_open, block_open);

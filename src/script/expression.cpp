@@ -20,6 +20,14 @@ constexpr Comparison kComparisons[] = {Comparison::not_equal, Comparison::greate
 [[gnu::cold]] void report_bad_expression(Engine& e) { report_script_error(e, "式がおかしい"); }
 [[gnu::cold]] void report_division_by_zero(Engine& e) { report_script_error(e, "0除算エラー"); }
 
+inline void store(Engine& e, int code, int value) {
+  if (code >= 0 && code < kCodeB) {
+    e.vars.v[static_cast<std::size_t>(code)] = static_cast<std::int16_t>(value);
+  } else if (!write_variable(e.vars, code, value)) {
+    report_out_of_range(e);
+  }
+}
+
 inline int expression_operand(Engine& e, int code) {
   if (code < kCodeB) return e.vars.v[static_cast<std::size_t>(code)];
   if (code < kCodeConstant) return read_variable(e.vars, code);
@@ -70,23 +78,27 @@ std::int32_t little_endian(const std::uint8_t* p, int bytes) {
   return static_cast<std::int32_t>(v);
 }
 
-// One pass over the tokens; `assignment` selects the mode.
-template <bool assignment>
-bool evaluate(Engine& e, std::span<const std::uint8_t> bytes) {
-  const std::uint8_t* p = bytes.data();
-  const std::uint8_t* const end = p + bytes.size();
+// Where a reading of the tokens stands.
+struct Evaluation {
   std::int32_t left = 0, right = 0;
   std::uint8_t op = 0;  // 0: none pending
   Comparison comparison = Comparison::none;
   int decision = -1;  // -1 none, 0 false, 1 true
   int target = -1;
+};
+
+// Reads tokens from `p` on; `assignment` selects the mode. A record holds at
+// most 254 bytes of arguments, so the 256-token limit only matters for
+// expressions handed in from elsewhere.
+template <bool assignment>
+[[gnu::noinline]] bool evaluate_from(Engine& e, const std::uint8_t* p, const std::uint8_t* const end, Evaluation s) {
   for (int tokens = 0; tokens < kMaxTokens; ++tokens) {
     if (p == end) {
       report_bad_expression(e);
       return false;
     }
     std::uint8_t token = *p++;
-    if (op == 0) op = expr::add;
+    if (s.op == 0) s.op = expr::add;
     std::int32_t value;
     if (token < expr::byte_literal) {
       if (p == end) {
@@ -94,8 +106,8 @@ bool evaluate(Engine& e, std::span<const std::uint8_t> bytes) {
         return false;
       }
       int code = (token << 8) | *p++;
-      if (assignment && target < 0) {
-        target = code;
+      if (assignment && s.target < 0) {
+        s.target = code;
         continue;
       }
       value = expression_operand(e, code);
@@ -108,39 +120,39 @@ bool evaluate(Engine& e, std::span<const std::uint8_t> bytes) {
       value = size == 1 ? *p : size == 2 ? static_cast<std::int16_t>(little_endian(p, 2)) : little_endian(p, 4);
       p += size;
     } else if (token <= expr::remainder) {
-      op = token;
+      s.op = token;
       continue;
     } else if (token == expr::equal) {
-      comparison = assignment ? Comparison::assign : Comparison::equal;
+      s.comparison = assignment ? Comparison::assign : Comparison::equal;
       continue;
     } else if (token <= expr::less_equal) {
-      comparison = kComparisons[token - expr::not_equal];
+      s.comparison = kComparisons[token - expr::not_equal];
       continue;
     } else if (token == expr::logical_and || token == expr::logical_or) {
-      bool holds = compare(e, left, right, comparison);
-      if (token == expr::logical_and && !holds) decision = 0;
-      if (token == expr::logical_or && holds) decision = 1;
-      left = right = 0;
-      comparison = Comparison::none;
-      op = 0;
+      bool holds = compare(e, s.left, s.right, s.comparison);
+      if (token == expr::logical_and && !holds) s.decision = 0;
+      if (token == expr::logical_or && holds) s.decision = 1;
+      s.left = s.right = 0;
+      s.comparison = Comparison::none;
+      s.op = 0;
       continue;
     } else if (token == expr::end) {
       break;
     } else {  // [ and ] only clear the pending operator
-      op = 0;
+      s.op = 0;
       continue;
     }
-    if (comparison == Comparison::none)
-      left = apply(e, left, op, value);
+    if (s.comparison == Comparison::none)
+      s.left = apply(e, s.left, s.op, value);
     else
-      right = apply(e, right, op, value);
+      s.right = apply(e, s.right, s.op, value);
   }
-  if (comparison == Comparison::assign) {
-    write_script_variable(e, target, right);
+  if (s.comparison == Comparison::assign) {
+    store(e, s.target, s.right);
     return false;
   }
-  if (decision >= 0) return decision == 1;
-  return compare(e, left, right, comparison);
+  if (s.decision >= 0) return s.decision == 1;
+  return compare(e, s.left, s.right, s.comparison);
 }
 
 }  // namespace
@@ -165,16 +177,14 @@ int read_expression_operand(Engine& e, int code) {
   return expression_operand(e, code);
 }
 
-void write_script_variable(Engine& e, int code, int value) {
-  if (code < kCodeB && code >= 0) {
-    e.vars.v[static_cast<std::size_t>(code)] = static_cast<std::int16_t>(value);
-    return;
-  }
-  if (!write_variable(e.vars, code, value)) report_out_of_range(e);
+void write_script_variable(Engine& e, int code, int value) { store(e, code, value); }
+
+bool evaluate_condition(Engine& e, std::span<const std::uint8_t> bytes) {
+  return evaluate_from<false>(e, bytes.data(), bytes.data() + bytes.size(), {});
 }
 
-bool evaluate_condition(Engine& e, std::span<const std::uint8_t> bytes) { return evaluate<false>(e, bytes); }
-
-void evaluate_assignment(Engine& e, std::span<const std::uint8_t> bytes) { evaluate<true>(e, bytes); }
+void evaluate_assignment(Engine& e, std::span<const std::uint8_t> bytes) {
+  evaluate_from<true>(e, bytes.data(), bytes.data() + bytes.size(), {});
+}
 
 }  // namespace quor

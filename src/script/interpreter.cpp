@@ -1,11 +1,14 @@
 #include "script/interpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/engine.h"
 #include "kit/sjis.h"
 #include "script/compiled.h"
 #include "script/debug.h"
+#include "script/expression.h"
+#include "script/expression_internal.h"
 #include "script/interpreter_internal.h"
 
 namespace quor {
@@ -25,12 +28,25 @@ bool fetch_compiled(Engine& e, std::string_view name, CompiledScript& out, int& 
   return found && read_compiled_script(bytes, out) == 0;
 }
 
+// Marks the simple assignment records met walking the records in sequence
+// from offset 0 (records reached only by a jump to an odd offset are run the
+// general way).
+void mark_simple_assignments(ScriptSlot& slot) {
+  slot.simple_assignments.assign(slot.code.size(), 0);
+  const std::span<const std::uint8_t> code(slot.code);
+  for (auto record = record_at(code, 0); record; record = record_at(code, record->next_offset())) {
+    if (record->kind == RecordKind::assignment)
+      slot.simple_assignments[static_cast<std::size_t>(record->offset)] = simple_assignment_shape(record->arguments);
+  }
+}
+
 void fill_slot(ScriptSlot& slot, CompiledScript&& compiled, std::string_view name) {
   slot.code.assign(compiled.code.begin(), compiled.code.end());  // keeps the slot's buffer
   slot.strings = std::move(compiled.strings);
   slot.label_keys.clear();
   for (const auto& label : compiled.label_names) slot.label_keys.push_back(kit::sjis_upper(label));
   slot.label_offsets.assign(compiled.label_offsets.begin(), compiled.label_offsets.end());
+  mark_simple_assignments(slot);
   slot.resume_offset = 0;
   slot.name = kit::sjis_upper(name);
   slot.line = 0;
@@ -189,14 +205,15 @@ int change_script(Engine& e, std::string_view target, bool push) {
 }
 
 
-int interpreter_step(Engine& e) {
+namespace {
+
+// Every record, every case: waits, faults, the skip flag, the command table.
+[[gnu::noinline]] int run_step(Engine& e) {
   if (step_must_wait(e)) return kStepYield;
   Interpreter& in = e.interpreter;
   ScriptSlot& story = in.slots[kStorySlot];
   const int offset = story.resume_offset;
   in.command_start = offset;
-  system_variable(e.vars, kCommandStartVariable) = offset;
-
   CommandRecord record;
   if (!fetch_record(story, offset, record)) return report_bad_record(e, offset);
   story.line = record.line;
@@ -205,13 +222,41 @@ int interpreter_step(Engine& e) {
     story.resume_offset = record.next_offset();
     return kStepContinue;
   }
-  in.program_counter = record.next_offset();
-  CommandHandler handler = e.commands.handlers[record.kind];
-  int result = handler ? handler(e, record) : kStepContinue;
-  if (record.overrun) report_script_error(e, "パラメータが足りない");
-  story.resume_offset = in.program_counter;
-  if (result == kStepContinue && system_variable(e.vars, kYieldAfterEveryCommand) != 0) result = kStepYield;
+  int result = kStepContinue;
+  if (record.kind == static_cast<std::uint8_t>(RecordKind::assignment)) {
+    story.resume_offset = record.next_offset();
+    evaluate_assignment(e, record.arguments);
+  } else {
+    in.program_counter = record.next_offset();
+    if (CommandHandler handler = e.commands.handlers[record.kind]) result = handler(e, record);
+    if (record.overrun) report_script_error(e, "パラメータが足りない");
+    story.resume_offset = in.program_counter;
+  }
+  if (result == kStepContinue && system_variable(e.vars, kYieldAfterEveryCommand) != 0) return kStepYield;
   return result;
+}
+
+}  // namespace
+
+// Simple assignments are run here at once; everything else goes through
+// run_step.
+int interpreter_step(Engine& e) {
+  const ScriptHooks& hooks = e.script_hooks;
+  if ((reinterpret_cast<std::uintptr_t>(hooks.typing_busy) | reinterpret_cast<std::uintptr_t>(hooks.window_fading) |
+       static_cast<std::uintptr_t>(static_cast<unsigned>(e.state.blocking_visual))) != 0)
+    return run_step(e);
+  Interpreter& in = e.interpreter;
+  ScriptSlot& story = in.slots[kStorySlot];
+  const auto offset = static_cast<unsigned>(story.resume_offset);
+  if (offset >= story.simple_assignments.size() || in.skip_flag == 1) return run_step(e);
+  const auto shape = static_cast<SimpleShape>(story.simple_assignments[offset]);
+  if (shape == kNotSimple) return run_step(e);
+  const std::uint8_t* const at = story.code.data() + offset;
+  run_simple_assignment(e, at + 4, shape);
+  in.command_start = static_cast<int>(offset);
+  story.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  story.resume_offset = static_cast<int>(offset + 3 + at[2]);
+  return system_variable(e.vars, kYieldAfterEveryCommand) != 0 ? kStepYield : kStepContinue;
 }
 
 void run_story_steps(Engine& e) {

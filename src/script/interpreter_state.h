@@ -32,7 +32,7 @@ constexpr int kYieldAfterEveryCommand = 53010;
 constexpr int kEffectWaitPolicy = 53012;
 constexpr int kCallLevelVariable = 53800;
 constexpr int kBlockDepthVariable = 53801;
-constexpr int kCommandStartVariable = 53802;
+constexpr int kCommandStartVariable = 53802;  // written when a game is saved
 constexpr int kSavedSceneModeVariable = 53805;
 constexpr int kSavedTextWaitVariable = 53806;
 constexpr int kAlreadyReadVariable = 53809;
@@ -48,6 +48,7 @@ struct ScriptSlot {
   std::vector<std::string> strings;
   std::vector<std::string> label_keys;  // label names upper-cased, by label number
   std::vector<int> label_offsets;
+  std::vector<std::uint8_t> simple_assignments;  // per code offset: the shape of a simple assignment record there
   int resume_offset = 0;  // where the next step starts
   std::string name;       // as loaded, upper case
   int line = 0;           // source line of the record being run

@@ -1,6 +1,7 @@
 // Expressions, operands and the variable banks' write rules, as scripts see them.
 #include <gtest/gtest.h>
 
+#include "script/compiled.h"
 #include "script/expression.h"
 #include "script/interp_rig.h"
 
@@ -69,6 +70,41 @@ TEST(Expressions, ErrorsAndTheirValues) {
     rig.run_script(c.source);
     EXPECT_EQ(rig.var(1), c.expected_v1) << c.name;
     EXPECT_TRUE(has_report(rig.take_reports(), c.report)) << c.name;
+  }
+}
+
+// Assignments of V variables, byte literals, + and - take the interpreter's
+// straight path; each must end as the general reading of the same bytes does.
+TEST(Expressions, StraightAssignmentsMatchTheGeneralReading) {
+  const char* sources[] = {
+      "!V1=7",         "!V1=V2",           "!V1=V2+200",      "!V1=V2-3",        "!V1=-5",
+      "!V1=-V2-3",     "!V1=V2-V3+1",      "!V1=V2+V2+V2",    "!V1=V3-V2-1",     "!V1=255+255-V3",
+      "!V1=V2+V3-V1",  "!V9999=V2+1",      "!V1=V2*2",        "!V1=V3/2",        "!V1=B2+1",
+      "!V1=V2+70000",  "!V1=V2-V3-V3-V3",  "!D1=V2+1",        "!V1=Q2",
+  };
+  const std::int16_t starts[][3] = {{0, 0, 0}, {5, 32767, -32768}, {-1, -300, 9}};
+  for (const char* source : sources) {
+    CompileResult compiled = compile_script(kit::sjis(source), {});
+    CompiledScript script;
+    ASSERT_EQ(read_compiled_script(compiled.bytes, script), 0) << source;
+    auto record = record_at(script.code, 0);
+    ASSERT_TRUE(record && record->kind == RecordKind::assignment) << source;
+    for (const auto& start : starts) {
+      ScriptRig straight, general;
+      for (ScriptRig* rig : {&straight, &general}) {
+        rig->e.vars.random_state = 99;
+        for (int k = 0; k < 3; ++k) rig->e.vars.v[static_cast<std::size_t>(k + 1)] = start[k];
+        rig->e.vars.v[9999] = 11;
+      }
+      straight.scripts["ONE"] = compiled.bytes;
+      ASSERT_EQ(change_script(straight.e, "ONE", false), 0);
+      interpreter_step(straight.e);
+      evaluate_assignment(general.e, record->arguments);
+      EXPECT_EQ(straight.e.vars.v, general.e.vars.v) << source << " from " << start[0] << "," << start[1];
+      EXPECT_EQ(straight.e.vars.d, general.e.vars.d) << source;
+      EXPECT_EQ(straight.e.vars.random_state, general.e.vars.random_state) << source;
+      EXPECT_EQ(straight.story().resume_offset, record->next_offset()) << source;
+    }
   }
 }
 

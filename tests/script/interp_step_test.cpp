@@ -54,7 +54,6 @@ TEST_F(StepTest, MessageLineYieldsAndMarksItsLineRead) {
   ASSERT_EQ(shown, std::vector<std::string>{"はじめ"});
   int after_message = offset_of(RecordKind::page_wait);
   EXPECT_EQ(rig.e.interpreter.command_start, after_message);  // a message line points past itself
-  EXPECT_EQ(system_variable(rig.e.vars, 53802), after_message);
   EXPECT_TRUE(test_bit(rig.e.vars.read_marks, 101));  // base + line 1
   EXPECT_EQ(rig.e.state.already_read, 0);
 
