@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace quor::kit {
 namespace {
@@ -56,23 +58,114 @@ int utf8_sequence_length(unsigned char c) {
   return 1;
 }
 
+// Conversions go through the C library's table one character at a time, and
+// every answer is remembered: a game's text uses a few thousand characters,
+// so after the first pages each character costs one table lookup.
+struct Memo {
+  std::mutex lock;
+  std::vector<std::uint32_t> to_unicode = std::vector<std::uint32_t>(65536, kUnknown);
+  std::unordered_map<std::uint32_t, std::uint16_t> to_sjis;  // kNoForm when there is none
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+  static constexpr std::uint16_t kNoForm = 0xFFFF;
+};
+
+Memo& memo() {
+  static Memo m;
+  return m;
+}
+
+std::uint32_t decode_utf8(std::string_view text, std::size_t i, int len) {
+  auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k])); };
+  switch (len) {
+    case 1: return u(0);
+    case 2: return ((u(0) & 0x1F) << 6) | (u(1) & 0x3F);
+    case 3: return ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F);
+    default: return ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F);
+  }
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool valid_utf8_sequence(std::string_view text, std::size_t i, int len) {
+  if (i + len > text.size()) return false;
+  auto lead = static_cast<unsigned char>(text[i]);
+  if (len == 1) return lead < 0x80;
+  for (int k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+  std::uint32_t cp = decode_utf8(text, i, len);
+  static constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  return cp >= smallest[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+// Unicode of one Shift_JIS code (a byte, or lead * 256 + trail); 0 for none.
+std::uint32_t lookup_unicode(Memo& m, std::uint16_t code) {
+  std::uint32_t& known = m.to_unicode[code];
+  if (known != Memo::kUnknown) return known;
+  char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  std::string_view in = code < 0x100 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
+  std::string utf8;
+  known = 0;
+  if (convert(to_utf8(), in, utf8) && !utf8.empty()) {
+    int len = utf8_sequence_length(static_cast<unsigned char>(utf8[0]));
+    if (static_cast<int>(utf8.size()) == len) known = decode_utf8(utf8, 0, len);
+  }
+  return known;
+}
+
+// Shift_JIS code of a code point, or kNoForm.
+std::uint16_t lookup_sjis(Memo& m, std::uint32_t cp) {
+  auto found = m.to_sjis.find(cp);
+  if (found != m.to_sjis.end()) return found->second;
+  std::string utf8, sjis_bytes;
+  append_utf8(utf8, cp);
+  std::uint16_t code = Memo::kNoForm;
+  if (convert(from_utf8(), utf8, sjis_bytes)) {
+    if (sjis_bytes.size() == 1) code = static_cast<unsigned char>(sjis_bytes[0]);
+    if (sjis_bytes.size() == 2)
+      code = static_cast<std::uint16_t>(static_cast<unsigned char>(sjis_bytes[0]) << 8 |
+                                        static_cast<unsigned char>(sjis_bytes[1]));
+  }
+  m.to_sjis.emplace(cp, code);
+  return code;
+}
+
 }  // namespace
 
 std::string sjis_to_utf8(std::string_view text) {
   std::string out;
-  // Fast path: the whole text converts in one call.
-  if (convert(to_utf8(), text, out)) return out;
-  out.clear();
   out.reserve(text.size() * 3 / 2);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Plain ASCII runs need no table.
-    std::size_t start = i;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    out.append(text.substr(start, i - start));
-    if (i >= text.size()) break;
+  Memo& m = memo();
+  std::lock_guard guard(m.lock);
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
     int len = sjis_char_length(text, i);
-    if (!convert(to_utf8(), text.substr(i, len), out)) out += "\xEF\xBF\xBD";
+    std::uint16_t code = len == 2 ? static_cast<std::uint16_t>(c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
+    std::uint32_t cp = lookup_unicode(m, code);
+    if (cp == 0)
+      out += "\xEF\xBF\xBD";
+    else
+      append_utf8(out, cp);
     i += len;
   }
   return out;
@@ -80,48 +173,35 @@ std::string sjis_to_utf8(std::string_view text) {
 
 std::optional<std::string> utf8_to_sjis(std::string_view text, std::size_t* bad_offset) {
   std::string out;
-  if (convert(from_utf8(), text, out)) return out;
-  out.clear();
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    out.append(text.substr(start, i - start));
-    if (i >= text.size()) break;
-    int len = utf8_sequence_length(static_cast<unsigned char>(text[i]));
-    if (i + len > text.size() || !convert(from_utf8(), text.substr(i, len), out)) {
+  Memo& m = memo();
+  std::lock_guard guard(m.lock);
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int len = utf8_sequence_length(c);
+    std::uint16_t code = len > 1 && valid_utf8_sequence(text, i, len) ? lookup_sjis(m, decode_utf8(text, i, len))
+                                                                       : Memo::kNoForm;
+    if (code == Memo::kNoForm) {
       if (bad_offset) *bad_offset = i;
       return std::nullopt;
     }
+    if (code >= 0x100) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
     i += len;
   }
   return out;
 }
 
 std::uint32_t sjis_code_to_unicode(std::uint16_t code) {
-  char bytes[2];
-  std::string_view in;
-  if (code < 0x100) {
-    bytes[0] = static_cast<char>(code);
-    in = std::string_view(bytes, 1);
-  } else {
-    bytes[0] = static_cast<char>(code >> 8);
-    bytes[1] = static_cast<char>(code & 0xFF);
-    in = std::string_view(bytes, 2);
-  }
-  std::string utf8;
-  if (!convert(to_utf8(), in, utf8) || utf8.empty()) return 0;
-  auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])); };
-  switch (utf8_sequence_length(static_cast<unsigned char>(utf8[0]))) {
-    case 1: return u(0);
-    case 2: return utf8.size() >= 2 ? ((u(0) & 0x1F) << 6) | (u(1) & 0x3F) : 0;
-    case 3: return utf8.size() >= 3 ? ((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F) : 0;
-    default:
-      return utf8.size() >= 4
-                 ? ((u(0) & 0x07) << 18) | ((u(1) & 0x3F) << 12) | ((u(2) & 0x3F) << 6) | (u(3) & 0x3F)
-                 : 0;
-  }
+  if (code < 0x80) return code;
+  Memo& m = memo();
+  std::lock_guard guard(m.lock);
+  return lookup_unicode(m, code);
 }
 
 namespace {

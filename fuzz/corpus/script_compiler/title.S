@@ -1,0 +1,6 @@
+; Title: waits for a click, then starts the story.
+!S1 = 0
+:top
+@CLICK
+!S1 = 1
+@JMP story
