@@ -3,19 +3,19 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
+#include "graphics/rebuild.h"
 #include "script/commands.h"
+#include "sound/sound_commands.h"
 
 namespace quor {
 
-void restore_drawables(Engine&) {
-  // Nothing drawable is kept by the engine yet beyond the back buffer, which
-  // every frame redraws.
-}
+void restore_drawables(Engine& e) { rebuild_drawables(e, true); }
 
 RunResult start_engine(Engine& e) {
   e.hooks.inner_frame = inner_frame;
   e.script_hooks.initialise_game_state = initialise_game_state;
   register_script_commands(e.commands);
+  register_sound_commands(e.commands);
   kit::desktop_size(e.kit, e.state.desktop_width, e.state.desktop_height);
   if (e.options.single_instance && !kit::acquire_instance_lock(e.instance_lock, kInstanceLockName))
     return RunResult::SecondInstance;

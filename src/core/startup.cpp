@@ -9,9 +9,16 @@
 
 #include "core/display_mode.h"
 #include "core/window_menu.h"
+#include "graphics/cache.h"
+#include "graphics/rebuild.h"
+#include "graphics/sets.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
 #include "script/interpreter.h"
+#include "text/glyphs.h"
+#include "text/text_module.h"
+#include "text/window.h"
+#include "sound/sound.h"
 
 namespace quor {
 namespace {
@@ -212,6 +219,7 @@ void second_startup_stage(Engine& e) {
   }
 
   s.temp_folder = kit::temp_folder();
+  init_sound(e);
 
   if (open_archives(e.archives, s.current_dir, kit::sjis_to_utf8(s.second_data_folder), e.kit.reporter) !=
       kArchivesOpen) {
@@ -227,9 +235,17 @@ void second_startup_stage(Engine& e) {
     return;
   }
 
+  start_text_module(e);                                      // 13: text services and commands
+  init_message_window(e);                                    // 14: window pictures and quick buttons
+  choose_text_font(e, kit::japanese_font_families(e.kit));  // 15: font, size, glyph atlas
+  build_glyph_atlas(e);
+  load_graphic(e, "");          // 16: an empty graphic cache,
+  rebuild_drawables(e, false);  //     and the video-side images
+
   s.scene_mode = kSceneStory;
   initialise_game_state(e);
   build_dot_font(e.kit, e.dot_font);
+  load_set_lists(e);  // 20: "_sprset" and "_bgset"
   e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));
 }
 

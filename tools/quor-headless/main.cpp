@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -137,6 +138,8 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A headless run makes no sound: mix into SDL's silent driver unless told otherwise.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   CLI::App app{"quor-headless: plays a game folder without a window, for tests and batch runs"};
   Options o;
   app.add_option("--game", o.game_dir, "game folder")->capture_default_str();
