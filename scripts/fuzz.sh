@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the archive reader, the script entry loader and
-# the picture decoder with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build folder of their own, and runs each on
+# Builds every fuzz target (fuzz/*.cpp: archives, pictures, scripts, the
+# interpreter, sounds, configuration, input events) with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own, and runs each on
 # its corpus for a while. New inputs go to a work folder, never into
 # fuzz/corpus; a crash leaves its input in the work folder and fails the run
 # (add it to the tests as a regression fixture).
@@ -14,7 +14,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUOR_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
-targets=(archive_index script_entry picture_decode)
+targets=()
+for source in "$root"/fuzz/*.cpp; do
+  name=$(basename "$source" .cpp)
+  targets+=("$name")
+done
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,9 +31,11 @@ status=0
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
   echo "fuzz_$target: ${seconds} s"
+  seeds=()
+  [ -d "$root/fuzz/corpus/$target" ] && seeds=("$root/fuzz/corpus/$target")
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
-       "$work/$target/corpus" "$root/fuzz/corpus/$target" 2>"$work/$target/log.txt"; then
+       "$work/$target/corpus" "${seeds[@]}" 2>"$work/$target/log.txt"; then
     echo "fuzz_$target failed; the input is in $work/$target/artifacts/, the log in $work/$target/log.txt" >&2
     tail -n 30 "$work/$target/log.txt" >&2
     status=1
