@@ -14,6 +14,7 @@
 #include "script/interpreter_state.h"
 #include "state/state.h"
 #include "state/variables.h"
+#include "text/text_state.h"
 
 namespace quor {
 
@@ -57,6 +58,12 @@ struct Engine {
   ScriptHooks script_hooks;
   DebugState debug;
   DotFont dot_font;
+  GlyphAtlas atlas;
+  Typing typing;
+  MessageWindow window;
+  Choices choices;
+  BacklogLists backlog_lists;
+  TextServices text_services;
 };
 
 }  // namespace quor

@@ -1,15 +1,74 @@
 #include "core/input.h"
 
-#include "core/window_menu.h"
+#include <filesystem>
+
+#include "core/display_mode.h"
+#include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "script/interpreter.h"
+#include "text/choices.h"
+#include "text/typing.h"
+#include "text/window.h"
 
 namespace quor {
 namespace {
 
-// Scan codes the engine reacts to.
-constexpr int kKeyEsc = 1, kKeyEnter = 28, kKeyLeftCtrl = 29, kKeyRightCtrl = 157;
+constexpr int kPlayState = 53001;
+constexpr int kEffectCut = 53019;
+constexpr int kHandledVariable = 53015;
+constexpr int kBacklogStyle = 56;   // 0 in-window backlog, 1 backlog screen
+constexpr int kWindowMode = 60;
+constexpr int kVoiceContinues = 63;  // 0: a click stops the voice
+constexpr int kSkipSetting = 65;
+constexpr int kNameEntryDialog = 1;
 
-// The user dragged the window frame: offer the way back to the standard size.
+int play_state(const Engine& e) { return system_variable(e.vars, kPlayState); }
+
+bool mouse_outside_screen(const EngineState& s) {
+  return s.mouse_x >= s.screen_width || s.mouse_y >= s.screen_height;
+}
+
+void call(Engine& e, void (*service)(Engine&)) {
+  if (service != nullptr) service(e);
+}
+
+void stop_voice_on_click(Engine& e) {
+  if (setting(e.vars, kVoiceContinues) == 0) call(e, e.text_services.stop_voice);
+}
+
+// A dropped file starts the script of its name from the beginning.
+void start_dropped_script(Engine& e, const std::string& path) {
+  std::string stem = std::filesystem::path(path).stem().string();
+  std::optional<std::string> name = kit::utf8_to_sjis(stem);
+  if (!name || name->empty()) return;
+  return_to_story(e);
+  e.state.scene_mode = kSceneStory;
+  change_script(e, *name, false);
+}
+
+// The window menu's commands, in the order they are asked for. The screens
+// and dialogs they open are wired as those screens land (docs/input.md).
+bool read_window_menu(Engine& e) {
+  static const char* const kCommands[] = {"セーブ", "ロード", "設定", "回想終了", "タイトルへ戻る", "ゲーム終了"};
+  for (const char* caption : kCommands) {
+    if (kit::menu_was_chosen(e.kit, kit::sjis(caption))) return true;
+  }
+  return false;
+}
+
+bool read_size_menu(Engine& e) {
+  if (kit::menu_was_chosen(e.kit, kit::sjis("標準サイズ"))) {
+    kit::menu_remove(e.kit, kit::sjis("標準サイズ"));
+    e.state.window_scale = 1.0;
+    e.state.standard_size_menu = false;
+    kit::set_window_scale(e.kit, 1.0);
+  }
+  if (!kit::menu_was_chosen(e.kit, kit::sjis("最大化"))) return false;
+  switch_window_mode(e, kModeMaximised);
+  return true;
+}
+
+// The player dragged the window frame: offer the way back to the standard size.
 void track_window_scale(Engine& e) {
   double scale = kit::window_scale(e.kit);
   if (scale == e.state.window_scale) return;
@@ -18,15 +77,6 @@ void track_window_scale(Engine& e) {
     e.state.standard_size_menu = true;
   }
   e.state.window_scale = scale;
-}
-
-bool read_standard_size_menu(Engine& e) {
-  if (!kit::menu_was_chosen(e.kit, kit::sjis("標準サイズ"))) return false;
-  kit::menu_remove(e.kit, kit::sjis("標準サイズ"));
-  e.state.window_scale = 1.0;
-  e.state.standard_size_menu = false;
-  kit::set_window_scale(e.kit, 1.0);
-  return false;
 }
 
 bool read_mouse_and_buttons(Engine& e) {
@@ -54,28 +104,134 @@ bool read_mouse_and_buttons(Engine& e) {
 
 bool read_keys(Engine& e) {
   EngineState& s = e.state;
-  const auto& previous = s.key_buffers[s.key_buffer_index];
+  const auto& previous = s.key_buffers[static_cast<std::size_t>(s.key_buffer_index)];
   s.key_buffer_index ^= 1;
-  auto& current = s.key_buffers[s.key_buffer_index];
+  auto& current = s.key_buffers[static_cast<std::size_t>(s.key_buffer_index)];
   kit::read_keys(e.kit, current.data());
-  // Ascending scan: the first handler that takes a change ends the frame's scan.
+  // Ascending scan: the first handler that takes a change ends the frame's
+  // scan, and later changes of this frame are not delivered.
   for (int code = 0; code < 256; ++code) {
-    if (current[code] == previous[code]) continue;
-    bool taken = current[code] ? on_key_pressed(e, code) : on_key_released(e, code);
+    auto k = static_cast<std::size_t>(code);
+    if (current[k] == previous[k]) continue;
+    bool taken = current[k] ? on_key_pressed(e, code) : on_key_released(e, code);
     if (taken) return true;
   }
   return false;
 }
 
+// A click on a hidden window shows it again at the step it was hidden with.
+bool show_hidden_window(Engine& e) {
+  if (window_fading(e)) return false;
+  start_window_fade_in(e, e.window.fade_style);
+  e.state.overlay = kOverlayNone;
+  return true;
+}
+
+// Blocking visual states: a movie stops (the click does nothing else), a
+// timed picture ends and takes the click. Returns 1 taken, 0 not taken, -1
+// when the press goes on.
+int press_on_blocking_visual(Engine& e) {
+  EngineState& s = e.state;
+  if (s.blocking_visual == 1) {
+    if (e.objects.movie_drawable != kit::kNoHandle) {
+      kit::delete_drawable(e.kit, e.objects.movie_drawable);
+      e.objects.movie_drawable = kit::kNoHandle;
+      s.blocking_visual = 0;
+    }
+    return 0;
+  }
+  if (s.blocking_visual == 2) {
+    system_variable(e.vars, kEffectCut) = 1;
+    end_transition(e);
+    return 1;
+  }
+  return -1;
+}
+
+// The overlay screen's share of a press; -1 when it goes on to the scene.
+int press_on_overlay(Engine& e) {
+  EngineState& s = e.state;
+  switch (s.overlay) {
+    case kOverlayWindowHidden: return show_hidden_window(e) ? 1 : 0;
+    case kOverlayBacklog:
+    case kOverlayWindowBacklog:
+    case kOverlaySettings:
+    case kOverlaySaveLoad: return 1;  // their press handlers are wired as the screens land
+    case kOverlayPanic:
+      s.overlay = kOverlayNone;
+      call(e, e.text_services.apply_sound_volumes);
+      close_panic_picture(e);
+      return 1;
+    default: return -1;
+  }
+}
+
+// A left click in the story: finish the message, end the page or the line wait.
+bool story_click(Engine& e, int bits) {
+  EngineState& s = e.state;
+  if (!(bits & kit::kMouseLeft)) return false;
+  switch (s.text_wait) {
+    case kWaitNone: finish_typing(e); return true;
+    case kWaitPageClick:
+      clear_page(e);
+      s.text_wait = kWaitNone;
+      return true;
+    case kWaitLineClick: s.text_wait = kWaitNone; return true;
+    default: return false;
+  }
+}
+
+bool press_in_story(Engine& e, int bits) {
+  EngineState& s = e.state;
+  if (mouse_outside_screen(s)) return false;
+  if (s.skip_mode != 0) {
+    s.skip_mode = 0;
+    s.unread_skip = 0;
+    update_buttons(e);
+    return true;
+  }
+  if (s.auto_mode != 0) {
+    s.auto_mode = 0;
+    update_buttons(e);
+    return true;
+  }
+  if (click_button(e)) return true;
+  return story_click(e, bits);
+}
+
+void open_backlog(Engine& e) {
+  const TextServices& services = e.text_services;
+  call(e, setting(e.vars, kBacklogStyle) == 0 ? services.open_window_backlog : services.open_backlog_screen);
+}
+
+bool space_key(Engine& e) {
+  if (e.state.overlay == kOverlayWindowHidden) {
+    if (e.window.fade_out != 0) return false;
+    start_window_fade_in(e, e.window.fade_style);
+    e.state.overlay = kOverlayNone;
+    return true;
+  }
+  if (window_shown(e)) run_button(e, kActionHide);
+  return true;
+}
+
+bool arrow_key(Engine& e, int movement) {
+  e.state.wheel = movement;
+  return on_wheel(e);
+}
+
 }  // namespace
 
 bool read_input(Engine& e) {
-  if (!kit::dropped_files(e.kit).empty()) {
+  const auto& dropped = kit::dropped_files(e.kit);
+  if (!dropped.empty()) {
+    std::string path = dropped.back();
     kit::clear_dropped_files(e.kit);
+    start_dropped_script(e, path);
     return true;
   }
   if (!kit::window_active(e.kit)) return false;
-  read_standard_size_menu(e);
+  if (read_window_menu(e) || read_size_menu(e)) return true;
   track_window_scale(e);
   if (read_mouse_and_buttons(e)) return true;
   e.state.wheel = kit::read_wheel(e.kit);
@@ -85,42 +241,145 @@ bool read_input(Engine& e) {
 
 bool on_button_pressed(Engine& e, int bits) {
   EngineState& s = e.state;
+  // The system panel is offered the press first in scene modes 1-5 once it exists.
   if (s.mouse_y < 0) return false;
+  if (s.dialog_kind != 0) return true;  // the dialog's press handler is wired with the dialogs
+  if (int taken = press_on_blocking_visual(e); taken >= 0) return taken == 1;
   s.wait_timer = 0;
-  if (s.scene_mode != kSceneStory && s.scene_mode != kSceneStopped) return true;
-  if (s.scene_mode == kSceneStory &&
-      (s.mouse_x >= s.screen_width || s.mouse_y >= s.screen_height))
-    return false;
-  if (!(bits & kit::kMouseLeft)) return false;
-  switch (s.text_wait) {
-    case kWaitNone: return true;
-    case kWaitPageClick:
-    case kWaitLineClick: s.text_wait = kWaitNone; return true;
-    default: return false;
+  stop_voice_on_click(e);
+  if (int taken = press_on_overlay(e); taken >= 0) return taken == 1;
+  switch (s.scene_mode) {
+    case kSceneStory: return press_in_story(e, bits);
+    case kSceneChoice:
+      if (!click_button(e)) choose(e);
+      return true;
+    case kSceneClickMap: choose(e); return true;
+    case kSceneViewer:
+    case kSceneStaffRoll: return true;  // their press handlers are wired as they land
+    default: return story_click(e, bits);
   }
 }
 
-bool on_button_released(Engine&, int) { return false; }
+bool on_button_released(Engine& e, int) {
+  return e.state.overlay == kOverlayBacklog;  // the backlog screen's release handler, once it exists
+}
 
-void on_mouse_moved(Engine&) {}
+void on_mouse_moved(Engine& e) {
+  const EngineState& s = e.state;
+  if (s.dialog_kind != 0) return;
+  if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings || s.overlay == kOverlaySaveLoad) return;
+  switch (s.scene_mode) {
+    case kSceneStory: update_buttons(e); break;
+    case kSceneChoice:
+      update_buttons(e);
+      hit_test(e);
+      break;
+    case kSceneClickMap: hit_test(e); break;
+    default: break;
+  }
+}
 
-bool on_wheel(Engine&) { return false; }
+bool on_wheel(Engine& e) {
+  EngineState& s = e.state;
+  if (s.dialog_kind != 0) return true;
+  if (play_state(e) == 0) return false;
+  switch (s.overlay) {
+    case kOverlayBacklog:
+    case kOverlayWindowBacklog: return true;  // the backlogs' wheel handlers, once they exist
+    case kOverlayWindowHidden:
+    case kOverlaySettings:
+    case kOverlaySaveLoad: return false;
+    default: break;
+  }
+  if (s.scene_mode >= kSceneStory && s.scene_mode <= kSceneClickMap) {
+    if (mouse_outside_screen(s)) return false;
+    if (s.wheel < 0) {
+      stop_voice_on_click(e);
+      switch (s.text_wait) {
+        case kWaitNone: finish_typing(e); break;
+        case kWaitPageClick:
+          clear_page(e);
+          s.text_wait = kWaitNone;
+          break;
+        case kWaitLineClick: s.text_wait = kWaitNone; break;
+        default: break;
+      }
+      return true;
+    }
+    if (s.wheel > 0 && e.typing.state == kTypingIdle) {
+      open_backlog(e);
+      return true;
+    }
+  }
+  return false;
+}
 
 bool on_key_pressed(Engine& e, int code) {
   EngineState& s = e.state;
-  if (code == kKeyEsc) return on_button_pressed(e, kit::kMouseRight);
-  if (code == kKeyEnter) return on_button_pressed(e, kit::kMouseLeft);
-  if (code == kKeyLeftCtrl || code == kKeyRightCtrl) {
-    if (s.already_read || setting(e.vars, 65) == 2) s.skip_mode = 1;
-    return true;
+  if (s.dialog_kind == kNameEntryDialog) return true;  // the dialog's text field gets the typing
+  const bool playing = play_state(e) != 0;
+  switch (code) {
+    case kKeyEsc: return on_button_pressed(e, kit::kMouseRight);
+    case kKeyEnter: return on_button_pressed(e, kit::kMouseLeft);
+    case kKeyBackspace:
+      if (!playing) return false;
+      run_button(e, kActionBacklog);
+      return true;
+    case kKeyW:
+      switch_window_mode(e, setting(e.vars, kWindowMode) == kModeMaximised ? kModeWindow : kModeMaximised);
+      return true;
+    case kKeyR:
+      if (!playing) return false;
+      run_button(e, kActionReplayVoice);
+      return true;
+    case kKeyLeftCtrl:
+    case kKeyRightCtrl:
+      if (s.already_read != 0 || setting(e.vars, kSkipSetting) == 2) s.skip_mode = 1;
+      return true;
+    case kKeyA:
+      if (!playing) return false;
+      run_button(e, kActionAuto);
+      return true;
+    case kKeyS:
+      if (play_state(e) != 1) return false;
+      run_button(e, kActionQuickSave);
+      return true;
+    case kKeyL: run_button(e, kActionQuickLoad); return true;
+    case kKeySpace: return playing && space_key(e);
+    case kKeyUp: return playing && arrow_key(e, 2);
+    case kKeyDown: return playing && arrow_key(e, -2);
+    default: return false;
   }
-  return false;
 }
 
 bool on_key_released(Engine& e, int code) {
   if (code != kKeyLeftCtrl && code != kKeyRightCtrl) return false;
   e.state.skip_mode = 0;
   return true;
+}
+
+void return_to_story(Engine& e) {
+  EngineState& s = e.state;
+  // The backlog, settings and save screens close themselves once they exist;
+  // until then the overlay is simply dropped.
+  if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) s.overlay = kOverlayNone;
+  system_variable(e.vars, kHandledVariable) = 0;
+  system_variable(e.vars, kWindowShownVariable) = 0;
+  if (play_state(e) == 2) system_variable(e.vars, kPlayState) = 0;  // the viewer closes here once it exists
+  switch (s.scene_mode) {
+    case kSceneChoice:
+      close_choices(e);
+      s.scene_mode = kSceneStory;
+      break;
+    case kSceneClickMap:
+      close_click_map(e);
+      s.scene_mode = kSceneStory;
+      break;
+    case kSceneViewer: s.scene_mode = kSceneStory; break;
+    default: break;
+  }
+  s.text_wait = kWaitNone;
+  clear_page(e);
 }
 
 }  // namespace quor

@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "graphics/compose.h"
 #include "script/interpreter.h"
+#include "text/window.h"
 
 namespace quor {
 namespace {
@@ -79,6 +80,7 @@ void frame_step(Engine& e) {
     return compose_frame(e);
   }
   if (s.blocking_visual != 0 || s.dialog_kind != 0) return compose_frame(e);
+  if (s.overlay == kOverlayNone && s.previous_overlay != kOverlayNone) update_buttons(e);  // the window refresh
   s.previous_overlay = s.overlay;
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) return compose_frame(e);
   if (s.scene_mode == kSceneStory) story_frame(e);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "kit/sjis.h"
 
 namespace quor {
@@ -40,6 +42,49 @@ nlohmann::json names(const EngineState& s) {
   return table;
 }
 
+nlohmann::json utf8_list(const std::vector<std::string>& texts) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& text : texts) list.push_back(kit::sjis_to_utf8(text));
+  return list;
+}
+
+// The message window: the page as given and as laid out, the typing, the
+// speaker and name plate, the fades, the quick buttons and the offered choices.
+nlohmann::json message_window(const Engine& e) {
+  const Typing& t = e.typing;
+  const MessageWindow& w = e.window;
+  nlohmann::json laid_out = nlohmann::json::array();
+  for (const LaidOutLine& line : t.laid_out)
+    laid_out.push_back({{"line", line.line}, {"column", line.column}, {"text", kit::sjis_to_utf8(line.text)}});
+  nlohmann::json buttons = nlohmann::json::array();
+  for (const QuickButton& b : w.buttons) buttons.push_back(b.state);
+  const Choices& c = e.choices;
+  const ChoiceTable& table = e.interpreter.choices[static_cast<std::size_t>(std::clamp(e.interpreter.block_depth, 0, kLevels - 1))];
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 0; i < c.count; ++i) {
+    const ChoiceItem& item = c.items[static_cast<std::size_t>(i)];
+    std::string text = item.option >= 0 && item.option < std::min(table.count, kMaxOfferedOptions)
+                           ? kit::sjis_to_utf8(table.texts[static_cast<std::size_t>(item.option)])
+                           : std::string();
+    items.push_back({{"text", text}, {"rect", {item.x1, item.y1, item.x2, item.y2}}});
+  }
+  return {
+      {"page_lines", utf8_list(t.page_lines)},
+      {"laid_out", laid_out},
+      {"typing", {{"state", t.state}, {"read_position", t.read_position}, {"column", t.column}, {"line", t.line},
+                  {"pending", kit::sjis_to_utf8(t.pending)}}},
+      {"speaker", kit::sjis_to_utf8(t.speaker)},
+      {"name_plate", t.name_plate},
+      {"shown", system_variable(e.vars, 53014)},
+      {"fade", {{"in", w.fade_in}, {"out", w.fade_out}, {"style", w.fade_style}}},
+      {"face", kit::sjis_to_utf8(w.face.name)},
+      {"quick_buttons", buttons},
+      {"hovered_button", w.hovered_button},
+      {"choices", {{"hovered", c.hovered}, {"items", items}}},
+      {"backlog_pages", e.backlog_lists.texts.size()},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -58,6 +103,7 @@ std::string dump_engine_state(const Engine& e) {
                   {"block_depth", e.interpreter.block_depth}}},
       {"text_font", {{"name", kit::sjis_to_utf8(s.text_font_name)}, {"size", s.text_size},
                      {"cell", s.glyph_cell_size}}},
+      {"message_window", message_window(e)},
   };
   return out.dump(2) + "\n";
 }
