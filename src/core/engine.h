@@ -12,6 +12,7 @@
 #include "script/debug.h"
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
+#include "sound/sound_state.h"
 #include "state/state.h"
 #include "state/variables.h"
 #include "text/text_state.h"
@@ -58,6 +59,7 @@ struct Engine {
   ScriptHooks script_hooks;
   DebugState debug;
   DotFont dot_font;
+  Sound sound;
   GlyphAtlas atlas;
   Typing typing;
   MessageWindow window;
