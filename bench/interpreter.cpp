@@ -5,11 +5,14 @@
 //
 // Instructions per record, counted by valgrind:
 //   valgrind --tool=callgrind --instr-atstart=no bench/bench_interpreter \
-//       --benchmark_filter=CallgrindWindow
-// instruments exactly kWindowRecords steps of a straight run of one kind of
-// assignment (range 0: "!V1=V1+1", range 1: "!V2=7"); callgrind's
-// "Collected" total divided by kWindowRecords is the figure, step loop
-// included. Goal: at most 60 for a simple assignment.
+//       --benchmark_filter=Callgrind
+// CallgrindWindow instruments exactly kWindowRecords calls of the step on a
+// straight run of one kind of assignment (range 0: "!V1=V1+1", range 1:
+// "!V2=7"): callgrind's "Collected" total divided by kWindowRecords is the
+// figure. CallgrindStepLoop instruments the frame's step loop as the engine
+// runs it, with the text module's wait questions in place and the clock read
+// after every record: divide by its "records" counter. Goal: at most 60 for
+// a simple assignment.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -140,8 +143,30 @@ void BM_CallgrindWindow(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "V1=V1+1" : "V2=7");
 }
 
+// The step loop of story frames over "!V1=V1+1" records, until at least
+// kWindowRecords of them ran.
+void BM_CallgrindStepLoop(benchmark::State& state) {
+  ScriptEngine s(repeated("!V1=V1+1\n", kWindowRecords + 1000));
+  s.e.script_hooks.typing_busy = [](Engine&) { return false; };
+  s.e.script_hooks.window_fading = [](Engine&) { return false; };
+  int records = 0;
+  for (auto _ : state) {
+    s.e.interpreter.slots[kStorySlot].resume_offset = 0;
+    s.e.vars.v[1] = 0;
+    CALLGRIND_START_INSTRUMENTATION;
+    while (s.e.vars.v[1] < kWindowRecords) {
+      s.e.state.frame_start = kit::now_ms(s.kit);
+      run_story_steps(s.e);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    records = s.e.vars.v[1];
+  }
+  state.counters["records"] = records;
+}
+
 BENCHMARK(BM_AssignmentLoop);
 BENCHMARK(BM_ConditionLoop);
 BENCHMARK(BM_CallgrindWindow)->Arg(0)->Arg(1)->Iterations(1);
+BENCHMARK(BM_CallgrindStepLoop)->Iterations(1);
 
 }  // namespace

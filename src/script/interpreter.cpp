@@ -68,11 +68,13 @@ bool story_can_run(const EngineState& s) {
          s.dialog_kind == 0;
 }
 
+constexpr int kSimpleStepsPerClockRead = 16;
+
 bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start <= kScriptBudgetMs; }
 
 // Why the step cannot fetch yet: a message being typed, an effect the wait
 // policy waits for, the message window fading.
-bool step_must_wait(Engine& e) {
+[[gnu::noinline]] bool asked_to_wait(Engine& e) {
   const ScriptHooks& hooks = e.script_hooks;
   if (hooks.typing_busy && hooks.typing_busy(e)) return true;
   int blocking = e.state.blocking_visual;
@@ -83,6 +85,14 @@ bool step_must_wait(Engine& e) {
     if (policy == 0 || (policy == 1 && blocking < 3)) return true;
   }
   return hooks.window_fading && hooks.window_fading(e);
+}
+
+inline bool step_must_wait(Engine& e) {
+  const ScriptHooks& hooks = e.script_hooks;
+  const bool nothing_to_ask = (reinterpret_cast<std::uintptr_t>(hooks.typing_busy) |
+                               reinterpret_cast<std::uintptr_t>(hooks.window_fading) |
+                               static_cast<unsigned>(e.state.blocking_visual)) == 0;
+  return !nothing_to_ask && asked_to_wait(e);
 }
 
 int clamp_reported(Engine& e, int value, int low, int high, std::string_view what) {
@@ -207,9 +217,25 @@ int change_script(Engine& e, std::string_view target, bool push) {
 
 namespace {
 
-// Every record, every case: waits, faults, the skip flag, the command table.
-[[gnu::noinline]] int run_step(Engine& e) {
-  if (step_must_wait(e)) return kStepYield;
+// Runs the record at the resume offset when it is a simple assignment and
+// the skip flag does not remove it; -1 (nothing done) otherwise.
+inline int run_simple_step(Engine& e) {
+  Interpreter& in = e.interpreter;
+  ScriptSlot& story = in.slots[kStorySlot];
+  const auto offset = static_cast<unsigned>(story.resume_offset);
+  if (offset >= story.simple_assignments.size() || in.skip_flag == 1) return -1;
+  const auto shape = static_cast<SimpleShape>(story.simple_assignments[offset]);
+  if (shape == kNotSimple) return -1;
+  const std::uint8_t* const at = story.code.data() + offset;
+  run_simple_assignment(e, at + 4, shape);
+  in.command_start = static_cast<int>(offset);
+  story.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  story.resume_offset = static_cast<int>(offset + 3 + at[2]);
+  return system_variable(e.vars, kYieldAfterEveryCommand) != 0 ? kStepYield : kStepContinue;
+}
+
+// Any record, every case: faults, the skip flag, the command table.
+[[gnu::noinline]] int run_record(Engine& e) {
   Interpreter& in = e.interpreter;
   ScriptSlot& story = in.slots[kStorySlot];
   const int offset = story.resume_offset;
@@ -236,38 +262,45 @@ namespace {
   return result;
 }
 
+// One step. `waits_clear` comes in true when the waits were found clear
+// before the previous step and that step ran a simple assignment, which
+// changes none of them, so they need no asking again; it goes out telling
+// the same for the next step.
+inline int step(Engine& e, bool& waits_clear) {
+  if (!waits_clear && step_must_wait(e)) return kStepYield;
+  const int result = run_simple_step(e);
+  waits_clear = result >= 0;
+  return waits_clear ? result : run_record(e);
+}
+
 }  // namespace
 
-// Simple assignments are run here at once; everything else goes through
-// run_step.
 int interpreter_step(Engine& e) {
-  const ScriptHooks& hooks = e.script_hooks;
-  if ((reinterpret_cast<std::uintptr_t>(hooks.typing_busy) | reinterpret_cast<std::uintptr_t>(hooks.window_fading) |
-       static_cast<std::uintptr_t>(static_cast<unsigned>(e.state.blocking_visual))) != 0)
-    return run_step(e);
-  Interpreter& in = e.interpreter;
-  ScriptSlot& story = in.slots[kStorySlot];
-  const auto offset = static_cast<unsigned>(story.resume_offset);
-  if (offset >= story.simple_assignments.size() || in.skip_flag == 1) return run_step(e);
-  const auto shape = static_cast<SimpleShape>(story.simple_assignments[offset]);
-  if (shape == kNotSimple) return run_step(e);
-  const std::uint8_t* const at = story.code.data() + offset;
-  run_simple_assignment(e, at + 4, shape);
-  in.command_start = static_cast<int>(offset);
-  story.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
-  story.resume_offset = static_cast<int>(offset + 3 + at[2]);
-  return system_variable(e.vars, kYieldAfterEveryCommand) != 0 ? kStepYield : kStepContinue;
+  bool waits_clear = false;
+  return step(e, waits_clear);
 }
 
 void run_story_steps(Engine& e) {
   EngineState& s = e.state;
+  bool waits_clear = false;
+  int simple_since_clock = 0;
   while (true) {
-    int result = interpreter_step(e);
+    const int result = step(e, waits_clear);
+    if (waits_clear) {
+      // A simple assignment changes nothing this loop watches but the time,
+      // and it takes a few nanoseconds: the clock is read after every 16th.
+      if (result == kStepYield) return;
+      if (++simple_since_clock < kSimpleStepsPerClockRead) continue;
+      simple_since_clock = 0;
+      if (!within_budget(e)) return;
+      continue;
+    }
+    simple_since_clock = 0;
     // A command that asked for one more step gets it whatever the first
     // returned; a chain of such steps still ends with the frame's budget.
     for (bool first = true; s.step_again != 0 && (first || within_budget(e)); first = false) {
       s.step_again = 0;
-      interpreter_step(e);
+      step(e, waits_clear);
     }
     if (result == kStepYield || !story_can_run(s) || !within_budget(e)) return;
   }

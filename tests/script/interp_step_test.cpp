@@ -98,17 +98,23 @@ TEST_F(StepTest, ReadMarksDecideTheAlreadyReadFlagAndSkip) {
 }
 
 TEST_F(StepTest, StepLoopStopsAtTheFrameBudget) {
-  start(":top\n!V1=V1+1\n@GO top\n");
-  rig.e.state.frame_start = kit::now_ms(rig.kit);
-  run_story_steps(rig.e);
-  int elapsed = kit::now_ms(rig.kit) - rig.e.state.frame_start;
-  EXPECT_GT(elapsed, kScriptBudgetMs);
-  EXPECT_LE(elapsed, kScriptBudgetMs + 1);
-  EXPECT_GT(rig.var(1), 100);  // many records ran in the one frame
-  int after_first_frame = rig.var(1);
-  rig.e.state.frame_start = kit::now_ms(rig.kit);
-  run_story_steps(rig.e);
-  EXPECT_GT(rig.var(1), after_first_frame);  // and the next frame goes on
+  std::string straight = ":top\n";
+  for (int i = 0; i < 200; ++i) straight += "!V1=V1+1\n";
+  straight += "@GO top\n";
+  for (const std::string& source : {std::string(":top\n!V1=V1+1\n@IF V1>0 @GO top\n"), straight}) {
+    ScriptRig fresh;
+    fresh.run_script(source, 0);
+    fresh.e.state.frame_start = kit::now_ms(fresh.kit);
+    run_story_steps(fresh.e);
+    int elapsed = kit::now_ms(fresh.kit) - fresh.e.state.frame_start;
+    EXPECT_GT(elapsed, kScriptBudgetMs);
+    EXPECT_LE(elapsed, kScriptBudgetMs + 1);
+    EXPECT_GT(fresh.var(1), 100);  // many records ran in the one frame
+    int after_first_frame = fresh.var(1);
+    fresh.e.state.frame_start = kit::now_ms(fresh.kit);
+    run_story_steps(fresh.e);
+    EXPECT_GT(fresh.var(1), after_first_frame);  // and the next frame goes on
+  }
 }
 
 TEST_F(StepTest, StepAgainRunsOneMoreRecordAfterAYield) {
