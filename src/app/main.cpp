@@ -22,6 +22,10 @@ int play(const quor::EngineOptions& options) {
   // started from its folder; with --debug the reason is printed.
   if (result == quor::RunResult::NoConfig && options.debug)
     std::fprintf(stderr, "quor: no _CONFIG.QRX in the game folder\n");
+  if (result == quor::RunResult::BadOption) {
+    std::fprintf(stderr, "quor: --key must be 16 printable ASCII characters\n");
+    return 2;
+  }
   return 0;
 }
 
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
   app.add_option("game", options.game_dir, "game folder (holds _CONFIG.QRX and the archives)");
   app.add_flag("--debug", options.debug, "print error reports and write ERR_LOG.TXT at the end");
   app.add_option("--registry", options.registry_path, "registry file (INI) to read instead of the default");
+  app.add_option("--key", options.scramble_key, "key of the scripts archive (16 ASCII characters)");
   app.set_version_flag("--version", kVersion);
   CLI11_PARSE(app, argc, argv);
   try {

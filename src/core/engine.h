@@ -25,6 +25,7 @@ struct EngineOptions {
   std::string registry_path;  // empty: the default registry file
   bool debug = false;         // keep and print error reports, write "ERR_LOG.TXT" at the end
   bool single_instance = true;
+  std::string scramble_key;   // empty: the default key of script archives
 };
 
 struct Engine;

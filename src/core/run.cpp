@@ -3,6 +3,7 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
+#include "graphics/graphics_commands.h"
 #include "graphics/rebuild.h"
 #include "script/commands.h"
 #include "sound/sound_commands.h"
@@ -16,6 +17,12 @@ RunResult start_engine(Engine& e) {
   e.script_hooks.initialise_game_state = initialise_game_state;
   register_script_commands(e.commands);
   register_sound_commands(e.commands);
+  register_graphics_commands(e.commands);
+  if (!e.options.scramble_key.empty()) {
+    auto key = parse_scramble_key(e.options.scramble_key);
+    if (!key) return RunResult::BadOption;
+    e.archives.scramble_key = *key;
+  }
   kit::desktop_size(e.kit, e.state.desktop_width, e.state.desktop_height);
   if (e.options.single_instance && !kit::acquire_instance_lock(e.instance_lock, kInstanceLockName))
     return RunResult::SecondInstance;

@@ -11,6 +11,7 @@ enum class RunResult {
   SecondInstance,  // another engine process holds the instance lock
   NoConfig,        // "_CONFIG.QRX" could not be opened
   StartFailed,     // the second stage could not start the game
+  BadOption,       // an option given by whoever started the engine is not valid
 };
 
 // The single-instance lock name.

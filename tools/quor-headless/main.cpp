@@ -26,6 +26,7 @@ struct Options {
   std::vector<std::string> shots, dumps;
   std::string desktop = "1920x1080";
   std::string registry_path;
+  std::string scramble_key;
   bool debug = false;
 };
 
@@ -67,6 +68,7 @@ const char* result_text(quor::RunResult result) {
     case quor::RunResult::Played: return "played";
     case quor::RunResult::SecondInstance: return "another engine holds the instance lock";
     case quor::RunResult::NoConfig: return "no _CONFIG.QRX in the game folder";
+    case quor::RunResult::BadOption: return "--key must be 16 printable ASCII characters";
     default: return "the game could not start";
   }
 }
@@ -108,6 +110,7 @@ int run(const Options& o) {
   engine.options.game_dir = o.game_dir;
   engine.options.registry_path = o.registry_path;
   engine.options.debug = o.debug;
+  engine.options.scramble_key = o.scramble_key;
   engine.options.single_instance = false;  // batch runs may run side by side
 
   int failures = 0;
@@ -126,13 +129,15 @@ int run(const Options& o) {
   };
 
   quor::RunResult result = quor::run_engine(engine);
-  if (result == quor::RunResult::NoConfig || result == quor::RunResult::SecondInstance) {
+  if (result == quor::RunResult::NoConfig || result == quor::RunResult::SecondInstance ||
+      result == quor::RunResult::BadOption) {
     std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());
     return 1;
   }
   std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
               quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());
-  return failures == 0 ? 0 : 1;
+  // A game that could not start (missing archives or start script) is not a normal end.
+  return failures == 0 && result == quor::RunResult::Played ? 0 : 1;
 }
 
 }  // namespace
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
   app.add_option("--dump", o.dumps, "FRAME=FILE.json: save the engine state at a frame");
   app.add_option("--desktop", o.desktop, "desktop size WxH")->capture_default_str();
   app.add_option("--registry", o.registry_path, "registry file (INI)");
+  app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");
   app.add_flag("--debug", o.debug, "print error reports and write ERR_LOG.TXT");
   CLI11_PARSE(app, argc, argv);
   return run(o);
