@@ -33,6 +33,8 @@ for target in "${targets[@]}"; do
   echo "fuzz_$target: ${seconds} s"
   seeds=()
   [ -d "$root/fuzz/corpus/$target" ] && seeds=("$root/fuzz/corpus/$target")
+  # The compiler also starts from the test corpus of sources.
+  [ "$target" = script_compiler ] && seeds+=("$root/tests/fixtures/scripts")
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
        "$work/$target/corpus" "${seeds[@]}" 2>"$work/$target/log.txt"; then

@@ -1,9 +1,0 @@
-#WHO	#HERO先輩
-#HERO and #HERO
-#PLACE is #WHO
-#CHAIN
-#LOCAL 2
-@SLEEP #LOCAL
-@BG #PLACE,#LOCAL
-#NOVALUE
-;#LOCAL in a comment
