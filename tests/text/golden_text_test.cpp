@@ -1,0 +1,112 @@
+// Typed pages compared with stored pictures in tests/fixtures/golden: the
+// window frame built from its parts, the name plate, ruby, the hanging
+// indent, a face, and the choice menu. A differing picture is written to
+// golden-actual/ in the build folder. Run with QUOR_UPDATE_GOLDEN=1 to write
+// the stored pictures anew; a stored picture changes only with an
+// explanation in the commit that changes it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "graphics/compose.h"
+#include "graphics/layers.h"
+#include "resources/png_io.h"
+#include "support/paths.h"
+#include "text/choices.h"
+#include "text_rig.h"
+
+namespace quor {
+namespace {
+
+std::uint32_t opaque(int r, int g, int b) {
+  return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+         static_cast<std::uint32_t>(b);
+}
+
+// A dusk gradient behind a window whose parts have a light border.
+void add_scene(test::TextRig& r) {
+  r.add_painted("DUSK", 640, 480, [](int x, int y) { return opaque(60 + x / 8, 40 + y / 6, 90); });
+  r.add_painted("win_parts", 30, 30, [](int x, int y) {
+    bool border = x < 3 || y < 3 || x >= 27 || y >= 27;
+    return border ? 0xFFE0E0F0u : 0xC0102040u;
+  });
+  r.add_painted("FACE1", 96, 120, [](int x, int y) {
+    int dx = x - 48, dy = y - 50;
+    return dx * dx + dy * dy < 1600 ? opaque(240, 200, 170) : (y > 90 ? opaque(80, 90, 160) : 0u);
+  });
+  r.e.graphic_cache.sprite_sets = {"#F1", "FACE1"};
+  r.e.config.hanging_indent = true;
+  r.e.config.layout_a = {24, 30, 20, 4, 600, 150, 20, 320, 560, 130, 20, 10};
+  r.e.config.name_plate = {140, 34, 16, -40, 120, 26, 10, 4};
+  r.e.config.dialog_offsets[4] = 5;
+}
+
+std::filesystem::path golden_path(const std::string& name) {
+  return test::source_dir() / "tests/fixtures/golden" / (name + ".png");
+}
+
+void expect_golden(const kit::Kit& kit, const std::string& name) {
+  kit::Image image = kit.back_buffer;
+  image.has_alpha = false;
+  for (std::uint32_t& p : image.pixels) p |= 0xFF000000u;
+  std::string error;
+  if (std::getenv("QUOR_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_TRUE(write_png_file(golden_path(name).string(), image, error)) << error;
+    return;
+  }
+  kit::Image stored;
+  ASSERT_TRUE(read_png_file(golden_path(name).string(), stored, error)) << name << ": " << error;
+  bool same = stored.width == image.width && stored.height == image.height;
+  for (std::size_t i = 0; same && i < image.pixels.size(); ++i) same = (stored.pixels[i] | 0xFF000000u) == image.pixels[i];
+  if (!same) {
+    std::filesystem::path actual = test::binary_dir() / "golden-actual";
+    std::filesystem::create_directories(actual);
+    write_png_file((actual / (name + ".png")).string(), image, error);
+  }
+  EXPECT_TRUE(same) << name << " differs; see golden-actual/" << name << ".png";
+}
+
+void show_window(test::TextRig& rig) {
+  set_background(rig.e, "DUSK", -1);
+  rig.sys(kWindowShownVariable) = 1;
+}
+
+TEST(GoldenText, PageWithNamePlateRubyAndHangingIndent) {
+  test::TextRig rig(add_scene);
+  show_window(rig);
+  set_speaker_name(rig.e, kit::sjis("遥"));
+  rig.type("「坂の上の郵便受けには、今朝もまた[~さしだしにん]差出人のない手紙が入っていた」");
+  rig.type("風が吹くたび、並木の葉がさらさらと鳴った。");
+  rig.e.state.text_wait = kWaitPageClick;
+  draw_frame(rig.e);
+  expect_golden(rig.kit, "text_page_plate_ruby");
+}
+
+TEST(GoldenText, PageBesideAFaceInTheReadColour) {
+  test::TextRig rig(add_scene);
+  show_window(rig);
+  rig.e.state.already_read = 1;
+  set_face(rig.e, "F1", -1);
+  rig.type("押し花は、小さな青い花だった。名前は知らない。けれど、どこかで見たことがあるような気がした。");
+  draw_frame(rig.e);
+  expect_golden(rig.kit, "text_page_face");
+}
+
+TEST(GoldenText, ChoiceMenuWithTheSecondItemHovered) {
+  test::TextRig rig(add_scene);
+  show_window(rig);
+  rig.type("どうする？");
+  rig.run_script("@SELECT\n{\n<坂を上る\n<家に帰る\n<図書室へ行く\n}\n@CLICK\n", 1);
+  ASSERT_EQ(rig.e.state.scene_mode, kSceneChoice);
+  rig.e.state.mouse_x = 320;
+  rig.e.state.mouse_y = 150;
+  hit_test(rig.e);
+  ASSERT_EQ(rig.e.choices.hovered, 2);
+  rig.e.transition.kind = 0;
+  draw_frame(rig.e);
+  expect_golden(rig.kit, "text_choices");
+}
+
+}  // namespace
+}  // namespace quor
