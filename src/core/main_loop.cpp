@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "graphics/compose.h"
 #include "script/interpreter.h"
+#include "sound/sound.h"
 #include "text/window.h"
 
 namespace quor {
@@ -14,17 +15,16 @@ void measure_frame(Engine& e) {
 
 // Story scene work of one frame: click waits that skip or auto mode end, the
 // sound waits, the script's step loop, and one frame of message typing.
-// Page ends, typing and the sound channels are services of the text and sound
-// modules (script hooks); while one is missing its wait ends at once and
-// nothing is typed.
+// Page ends and typing are services of the text module (script hooks); while
+// one is missing nothing is typed.
 void story_frame(Engine& e) {
   EngineState& s = e.state;
   const ScriptHooks& hooks = e.script_hooks;
   auto end_page = [&] {
     if (hooks.end_page) hooks.end_page(e);
   };
-  auto voice_playing = [&] { return hooks.voice_playing && hooks.voice_playing(e); };
-  auto effect_playing = [&] { return hooks.effect_playing && hooks.effect_playing(e); };
+  auto voice_playing = [&] { return is_voice_playing(e); };
+  auto effect_playing = [&] { return is_effect_playing(e); };
   if (s.skip_mode) {
     if (s.text_wait == kWaitPageClick) end_page();
     if (s.text_wait == kWaitPageClick || s.text_wait == kWaitLineClick) s.text_wait = kWaitNone;
@@ -75,6 +75,7 @@ void compose_frame(Engine& e) { draw_frame(e); }
 void frame_step(Engine& e) {
   EngineState& s = e.state;
   if (read_input(e)) return compose_frame(e);
+  sound_frame(e);
   if (s.wait_timer != 0) {
     s.wait_timer = std::max(0, s.wait_timer - kFramePeriodMs * (s.frame_skip + 1));
     return compose_frame(e);
@@ -90,6 +91,7 @@ void frame_step(Engine& e) {
 int inner_frame(Engine& e) {
   e.state.frame_start = kit::now_ms(e.kit);
   read_input(e);
+  sound_frame(e);
   compose_frame(e);
   int skip = compute_frame_skip(kit::now_ms(e.kit) - e.state.frame_start);
   kit::present(e.kit);
