@@ -1,0 +1,286 @@
+// Reading input: keys in ascending order with the first taker ending the
+// scan, the key table's conditions, the press handler's owners, the wheel,
+// dropped files, the inactive window and the window-size menu.
+#include <gtest/gtest.h>
+
+#include "core/input.h"
+#include "graphics/transition.h"
+#include "kit/sjis.h"
+#include "text/choices.h"
+#include "text/text_rig.h"
+
+namespace quor {
+namespace {
+
+// What the services were asked for.
+struct Calls {
+  int quick_save = 0, quick_load = 0, window_backlog = 0, backlog_screen = 0, stop_voice = 0;
+};
+Calls calls;
+
+class Input : public ::testing::Test {
+ protected:
+  test::TextRig rig{[](test::TextRig& r) {
+    calls = {};
+    TextServices& s = r.e.text_services;
+    s.quick_save = [](Engine&) { ++calls.quick_save; };
+    s.quick_load = [](Engine&) { ++calls.quick_load; };
+    s.open_window_backlog = [](Engine&) { ++calls.window_backlog; };
+    s.open_backlog_screen = [](Engine&) { ++calls.backlog_screen; };
+    s.stop_voice = [](Engine&) { ++calls.stop_voice; };
+    r.e.config.quick_buttons[0] = {0, 0};
+    r.add_picture("SYS_QB01A", 20, 10, 0xFFFFFFFF);
+  }};
+
+  bool frame() { return read_input(rig.e); }
+  void key(int code, bool down) { rig.kit.input.keys[code] = down ? 1 : 0; }
+  // A key pressed in one frame and let go in the next, as a player taps it.
+  bool tap(int code) {
+    key(code, true);
+    bool taken = frame();
+    key(code, false);
+    frame();
+    return taken;
+  }
+  void mouse(int x, int y, int buttons) {
+    rig.kit.input.mouse_x = x;
+    rig.kit.input.mouse_y = y;
+    rig.kit.input.buttons = buttons;
+  }
+  bool click(int x, int y) {
+    mouse(x, y, kit::kMouseLeft);
+    bool taken = frame();
+    mouse(x, y, 0);
+    frame();
+    return taken;
+  }
+  int& play_state() { return rig.sys(53001); }
+};
+
+TEST_F(Input, CtrlSkipsReadTextOrEverythingAndReleaseStops) {
+  struct Case {
+    int read, skip_setting, skipping;
+  } cases[] = {{0, 0, 0}, {0, 1, 0}, {0, 2, 1}, {1, 0, 1}};
+  for (auto c : cases) {
+    rig.e.state.already_read = c.read;
+    rig.g(65) = c.skip_setting;
+    key(kKeyLeftCtrl, true);
+    EXPECT_TRUE(frame());  // taken either way
+    EXPECT_EQ(rig.e.state.skip_mode, c.skipping) << c.read << c.skip_setting;
+    key(kKeyLeftCtrl, false);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(rig.e.state.skip_mode, 0);
+  }
+  rig.e.state.already_read = 1;
+  EXPECT_TRUE(tap(kKeyRightCtrl));
+}
+
+TEST_F(Input, QuickSaveOnlyInTheStoryQuickLoadAlways) {
+  for (int state : {0, 2}) {
+    play_state() = state;
+    EXPECT_FALSE(tap(kKeyS)) << state;
+    EXPECT_TRUE(tap(kKeyL)) << state;
+  }
+  EXPECT_EQ(calls.quick_save, 0);
+  EXPECT_EQ(calls.quick_load, 2);
+  play_state() = 1;
+  EXPECT_TRUE(tap(kKeyS));
+  EXPECT_EQ(calls.quick_save, 1);
+}
+
+TEST_F(Input, TwoKeysInOneFrameOnlyTheLowerIfItIsTaken) {
+  play_state() = 1;
+  key(kKeyS, true);
+  key(kKeyL, true);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(calls.quick_save, 1);
+  EXPECT_EQ(calls.quick_load, 0);
+  EXPECT_FALSE(frame());  // both still held: no change, the L press is lost
+  EXPECT_EQ(calls.quick_load, 0);
+  key(kKeyS, false);
+  key(kKeyL, false);
+  frame();
+
+  play_state() = 0;  // S is not taken now, so the scan goes on to L
+  key(kKeyS, true);
+  key(kKeyL, true);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(calls.quick_save, 1);
+  EXPECT_EQ(calls.quick_load, 1);
+}
+
+TEST_F(Input, UpArrowOpensTheBacklogLikeTheWheelAway) {
+  play_state() = 1;
+  EXPECT_TRUE(tap(kKeyUp));
+  EXPECT_EQ(calls.window_backlog, 1);
+  rig.g(56) = 1;
+  rig.kit.input.wheel = 1;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(calls.backlog_screen, 1);
+  hand_over_message(rig.e, kit::sjis("あいう"));  // not while a message is typed
+  rig.e.typing.state = kTyping;
+  EXPECT_FALSE(tap(kKeyUp));
+  EXPECT_EQ(calls.backlog_screen, 1);
+  play_state() = 0;
+  rig.e.typing.state = kTypingIdle;
+  EXPECT_FALSE(tap(kKeyUp));
+}
+
+TEST_F(Input, WheelTowardThePlayerEndsThePageOrFinishesTheMessage) {
+  play_state() = 1;
+  rig.e.state.text_wait = kWaitPageClick;
+  rig.type("あ");
+  rig.kit.input.wheel = -1;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(rig.e.state.text_wait, kWaitNone);
+  EXPECT_TRUE(rig.e.typing.page_lines.empty());
+  EXPECT_EQ(calls.stop_voice, 1);  // the voice stops unless it is set to go on
+  rig.g(63) = 1;
+  rig.e.state.text_speed_step = 1;
+  hand_over_message(rig.e, kit::sjis("あいうえお"));
+  type_message_frame(rig.e);
+  rig.kit.input.wheel = -2;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(rig.e.typing.state, kTypingIdle);
+  EXPECT_EQ(calls.stop_voice, 1);
+}
+
+TEST_F(Input, ClickDuringAMovieOnlyStopsIt) {
+  kit::Image picture;
+  picture.width = picture.height = 4;
+  picture.pixels.assign(16, 0xFF000000u);
+  rig.e.objects.movie_drawable = kit::make_drawable(rig.kit, picture);
+  rig.e.state.blocking_visual = 1;
+  rig.e.state.text_wait = kWaitPageClick;
+  rig.type("あ");
+  EXPECT_FALSE(click(100, 100));
+  EXPECT_EQ(rig.e.objects.movie_drawable, kit::kNoHandle);
+  EXPECT_EQ(rig.e.state.blocking_visual, 0);
+  EXPECT_EQ(rig.e.state.text_wait, kWaitPageClick);
+  EXPECT_TRUE(click(100, 100));  // the next click is a story click
+  EXPECT_EQ(rig.e.state.text_wait, kWaitNone);
+  EXPECT_TRUE(rig.e.typing.page_lines.empty());
+}
+
+TEST_F(Input, ClickOnATimedPictureEndsIt) {
+  rig.e.state.blocking_visual = 2;
+  rig.e.state.wait_timer = 300;
+  EXPECT_TRUE(click(100, 100));
+  EXPECT_EQ(rig.e.state.blocking_visual, 0);
+  EXPECT_EQ(rig.sys(53019), 1);
+  EXPECT_EQ(rig.e.state.wait_timer, 300);  // the press ended there
+}
+
+TEST_F(Input, StoryClicksByWaitStateAndPlace) {
+  rig.e.state.text_wait = kWaitLineClick;
+  EXPECT_FALSE(click(700, 100));  // right of the 640-pixel screen
+  EXPECT_EQ(rig.e.state.text_wait, kWaitLineClick);
+  EXPECT_TRUE(click(100, 100));
+  EXPECT_EQ(rig.e.state.text_wait, kWaitNone);
+  rig.e.state.text_wait = kWaitVoice;
+  EXPECT_FALSE(click(100, 100));
+  rig.e.state.text_wait = kWaitNone;
+  rig.e.state.skip_mode = 1;
+  EXPECT_TRUE(click(100, 100));  // a click first ends skipping
+  EXPECT_EQ(rig.e.state.skip_mode, 0);
+  rig.e.state.wait_timer = 500;
+  mouse(100, 100, kit::kMouseRight);
+  EXPECT_FALSE(frame());  // no left button: not a story click, but the wait ends
+  EXPECT_EQ(rig.e.state.wait_timer, 0);
+}
+
+TEST_F(Input, HiddenWindowComesBackWithAClickOrSpace) {
+  play_state() = 1;
+  rig.sys(kWindowShownVariable) = 1;
+  rig.e.state.text_wait = kWaitPageClick;
+  EXPECT_TRUE(tap(kKeySpace));
+  EXPECT_EQ(rig.e.state.overlay, kOverlayWindowHidden);
+  EXPECT_FALSE(tap(kKeySpace));  // still fading out
+  EXPECT_FALSE(click(100, 100));
+  int frame_opacity = 0, text_opacity = 0;
+  for (int i = 0; i < 13; ++i) advance_window_fade(rig.e, frame_opacity, text_opacity);
+  EXPECT_TRUE(click(100, 100));
+  EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
+  EXPECT_EQ(rig.e.window.fade_in, 1);
+  EXPECT_EQ(rig.e.window.fade_style, kFadeHide);
+  EXPECT_EQ(rig.e.state.text_wait, kWaitPageClick);  // the click only showed the window
+}
+
+TEST_F(Input, QuickButtonInTheChoiceRunsInsteadOfChoosing) {
+  rig.sys(kWindowShownVariable) = 1;
+  rig.e.state.already_read = 1;
+  rig.run_script("@SELECT\n{\n<a\n<b\n}\n@CLICK\n", 1);
+  ASSERT_EQ(rig.e.state.scene_mode, kSceneChoice);
+  end_transition(rig.e);  // a click during the menu's crossfade would only cut it
+  mouse(25, 325, 0);  // over quick button 1 (skip) at the window's top-left
+  frame();
+  EXPECT_EQ(rig.e.window.hovered_button, 1);
+  EXPECT_TRUE(click(25, 325));
+  EXPECT_EQ(rig.e.state.skip_mode, 1);
+  EXPECT_EQ(rig.e.state.scene_mode, kSceneChoice);
+  const ChoiceItem& first = rig.e.choices.items[0];
+  EXPECT_TRUE(click(first.x1 + 5, first.y1 + 5));
+  EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);
+}
+
+TEST_F(Input, NameEntryDialogSwallowsEveryKey) {
+  play_state() = 1;
+  rig.sys(kWindowShownVariable) = 1;
+  rig.e.state.text_wait = kWaitPageClick;
+  rig.e.state.dialog_kind = 1;
+  EXPECT_TRUE(tap(kKeyS));
+  EXPECT_TRUE(tap(kKeyL));
+  EXPECT_TRUE(tap(kKeySpace));
+  EXPECT_EQ(calls.quick_save + calls.quick_load, 0);
+  EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
+}
+
+TEST_F(Input, InactiveWindowReadsOnlyDroppedFiles) {
+  rig.add_script("STORY2", "!V5=7\n@CLICK\n");
+  rig.kit.input.window_active = false;
+  key(kKeyL, true);
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(calls.quick_load, 0);
+  rig.kit.input.dropped_files = {"/games/demo/Story2.S"};
+  rig.e.state.text_wait = kWaitPageClick;
+  EXPECT_TRUE(frame());
+  EXPECT_TRUE(rig.kit.input.dropped_files.empty());
+  EXPECT_EQ(rig.story().name, "STORY2");
+  EXPECT_EQ(rig.e.state.text_wait, kWaitNone);
+  rig.kit.input.window_active = true;
+  EXPECT_TRUE(frame());  // the held key is seen as new once the window is active
+  EXPECT_EQ(calls.quick_load, 1);
+
+  rig.kit.input.dropped_files = {"/x/NOSUCH.S"};
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);
+  EXPECT_EQ(rig.story().name, "STORY2");
+}
+
+TEST_F(Input, DraggedWindowSizeOffersTheStandardSizeOnce) {
+  const std::string standard = kit::sjis("標準サイズ");
+  rig.kit.display.scale = 0.75;
+  frame();
+  rig.kit.display.scale = 0.5;
+  frame();
+  int entries = 0;
+  for (const kit::MenuEntry& entry : rig.kit.menu.entries) entries += entry.caption == standard;
+  EXPECT_EQ(entries, 1);
+  EXPECT_DOUBLE_EQ(rig.e.state.window_scale, 0.5);
+  for (kit::MenuEntry& entry : rig.kit.menu.entries)
+    if (entry.caption == standard) entry.chosen = true;
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(kit::menu_has(rig.kit, standard));
+  EXPECT_DOUBLE_EQ(rig.e.state.window_scale, 1.0);
+  EXPECT_DOUBLE_EQ(kit::window_scale(rig.kit), 1.0);
+  EXPECT_FALSE(rig.e.state.standard_size_menu);
+}
+
+TEST_F(Input, PanicPictureClosesWithAClick) {
+  rig.e.state.overlay = kOverlayPanic;
+  EXPECT_TRUE(click(100, 100));
+  EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
+}
+
+}  // namespace
+}  // namespace quor
