@@ -22,7 +22,8 @@ void report_script_error(Engine& e, std::string_view before_utf8, std::string_vi
   std::string message = kit::sjis(before_utf8);
   message += middle_sjis;
   message += kit::sjis(after_utf8);
-  kit::report(e.kit.reporter, format_report(1, story.name, story.line, message));
+  // Before the first script is loaded there is no place to name.
+  kit::report(e.kit.reporter, story.name.empty() ? message : format_report(1, story.name, story.line, message));
 }
 
 bool sprite_blinked_out(const DebugState& debug, int slot, int frame_counter) {

@@ -33,7 +33,8 @@ std::string format_report(int kind, std::string_view name, int line, std::string
 // Reports a run-time error of the story script (kind 1). The message is
 // `before` (UTF-8) + `middle` (Shift_JIS) + `after` (UTF-8), so that callers
 // can put names and numbers from the script inside engine texts; nothing is
-// converted or formatted when the reporter keeps nothing.
+// converted or formatted when the reporter keeps nothing. Before any story
+// script is loaded the message stands alone.
 void report_script_error(Engine&, std::string_view before_utf8, std::string_view middle_sjis = {},
                          std::string_view after_utf8 = {});
 

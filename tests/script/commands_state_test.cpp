@@ -142,6 +142,8 @@ TEST(ReportFormats, EachKindHasItsLine) {
 
 TEST(ReportFormats, RuntimeErrorsNameTheStoryScriptAndLineOnlyWhenKept) {
   ScriptRig rig;
+  EXPECT_EQ(load_script(rig.e, "_start", kStorySlot), -1);  // nothing loaded yet: no place to name
+  EXPECT_EQ(rig.take_reports(), std::vector<std::string>{"スクリプト_startがない"});
   rig.add("OTHER", "!V1=1\n\n@GO x\n");
   ASSERT_EQ(change_script(rig.e, "other", false), 0);
   rig.run_steps();
