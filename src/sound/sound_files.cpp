@@ -1,4 +1,5 @@
 // Finding voice, effect and loose music files in their folders.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -33,10 +34,7 @@ kit::KitAudio& kit_audio(Engine& e) {
   return *e.kit.audio;
 }
 
-int volume_setting(const Engine& e, int field) {
-  const int value = field >= kCodeS ? system_variable(e.vars, field) : setting(e.vars, field);
-  return std::clamp(value, 0, 255);
-}
+int volume_setting(const Engine& e, int field) { return std::clamp(setting(e.vars, field), 0, 255); }
 
 void sleep_one_ms() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 

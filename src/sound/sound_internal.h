@@ -13,7 +13,7 @@ struct Engine;
 
 kit::KitAudio& kit_audio(Engine&);
 
-// A setting or system variable clamped to a volume of 0-255.
+// A volume setting (G bank) clamped to 0-255: saved settings are outside data.
 int volume_setting(const Engine&, int field);
 
 // Waits 1 ms: volume steps of the blocking fades are spread over time so the
