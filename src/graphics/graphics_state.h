@@ -186,6 +186,8 @@ struct GraphicsHooks {
 
   // Other modules' services.
   void (*note_seen_picture)(Engine&, std::string_view name) = nullptr;  // gallery marks
+  // The staff roll takes the background commands' pictures while it runs.
+  void (*set_roll_picture)(Engine&, std::string_view name) = nullptr;
   void (*set_menu_state)(Engine&, int level) = nullptr;
   void (*stop_voice_and_effect)(Engine&) = nullptr;
 };
