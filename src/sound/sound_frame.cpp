@@ -22,7 +22,9 @@ void follow_window_focus(Engine& e) {
   }
   int& master = setting(e.vars, kSettingMasterVolume);
   const int stored = master;
-  for (int level = 0; level <= stored; ++level) {
+  // A stored value out of range (saved settings are outside data) climbs
+  // only as far as the top volume.
+  for (int level = 0; level <= std::min(stored, 255); ++level) {
     master = level;
     sleep_one_ms();
     apply_sound_volumes(e);

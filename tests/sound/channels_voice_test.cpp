@@ -241,6 +241,13 @@ TEST(SoundVolume, AnInactiveWindowOrThePanicPictureSilenceEveryChannel) {
     rig.mix(300);
     EXPECT_NEAR(test::peak(rig.mix(kChunk)), playing, 0.5f * playing);
   }
+
+  setting(rig.e.vars, kSettingMasterVolume) = 1 << 30;  // a damaged saved setting
+  rig.kit.input.window_active = false;
+  sound_frame(rig.e);
+  rig.kit.input.window_active = true;
+  sound_frame(rig.e);  // climbs to 255 at most, then keeps the stored value
+  EXPECT_EQ(setting(rig.e.vars, kSettingMasterVolume), 1 << 30);
 }
 
 TEST(SoundVolume, InitSoundTakesTheGameDefaultsOnAFirstStartOnly) {
