@@ -109,7 +109,10 @@ void stop_effect(Engine& e) { release(e, e.sound.effect); }
 bool is_voice_playing(Engine& e) { return playing(e, e.sound.voice); }
 bool is_effect_playing(Engine& e) { return playing(e, e.sound.effect); }
 
-void play_loop_effect(Engine& e, std::string_view name) {
+void play_loop_effect(Engine& e, std::string_view wanted) {
+  // A copy: the name may be the channel's own (a loaded game restarts its
+  // saved loop), which the fade-out empties.
+  const std::string name(wanted);
   if (is_voice_suppressed(e, name) || setting(e.vars, kSettingLoopEffectOff) == 1) return;
   fade_out_loop(e);
   // An empty name stops the loop, as it stops the voice and effect channels.
@@ -125,7 +128,7 @@ void play_loop_effect(Engine& e, std::string_view name) {
   }
   Sound& s = e.sound;
   s.loop_effect = handle;
-  s.loop_effect_name = std::string(name);
+  s.loop_effect_name = name;
   kit::set_sound_volume(e.kit, handle, channel_volume(e, volume_setting(e, kSettingLoopEffectVolume)));
   kit::play_sound(e.kit, handle, true);
 }

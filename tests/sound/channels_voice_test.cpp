@@ -150,7 +150,13 @@ TEST(SoundLoopEffect, LoopsReplacesAndStops) {
   EXPECT_EQ(test::peak(rig.mix(kChunk)), 0.0f);
   EXPECT_TRUE(reported(rig.reports(), "SE: NONE がない"));
 
-  play_loop_effect(rig.e, "RAIN");
+  // A loaded game restarts the loop it saved, by the channel's own name.
+  rig.e.sound.loop_effect_name = "RAIN";
+  play_loop_effect(rig.e, rig.e.sound.loop_effect_name);
+  EXPECT_TRUE(plays(rig.mix(kChunk), "TEST_LOOP", 0, 255, true));
+  play_loop_effect(rig.e, rig.e.sound.loop_effect_name);
+  EXPECT_EQ(rig.e.sound.loop_effect_name, "RAIN");
+  EXPECT_TRUE(plays(rig.mix(kChunk), "TEST_LOOP", 0, 255, true)) << "replaced by itself: from the start";
   stop_loop_effect(rig.e);
   EXPECT_EQ(rig.e.sound.loop_effect, -1);
   EXPECT_EQ(rig.e.sound.loop_effect_name, "");
