@@ -1,6 +1,7 @@
 // The music channel: WADY entries of the music archive streamed through the
 // kit's stream, or, in a game without the archive, loose Ogg files from the
 // second music folder played as a looping kit sound.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/engine.h"
