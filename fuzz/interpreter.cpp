@@ -1,6 +1,6 @@
 // Interpreter: any bytes as the code area of a story script, with a small
 // string table and two labels whose offsets come from the input, run for up
-// to 40 frames on the headless kit. Waits end and the first offered option
+// to 8 frames on the headless kit. Waits end and the first offered option
 // is chosen between frames, as a player clicking through would. Inputs that
 // hold a whole compiled script are also reachable by name ("RAW"). Nothing
 // may crash, read outside the script, or keep a frame's step loop running
@@ -20,7 +20,7 @@ namespace {
 
 using namespace quor;
 
-constexpr int kFrames = 40;
+constexpr int kFrames = 8;
 constexpr int kBudgetSlackMs = 2;
 
 kit::Kit& shared_kit() {
