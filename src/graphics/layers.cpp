@@ -18,6 +18,7 @@ constexpr int kCutEffect = 4;
 constexpr int kDrawOrderVariable = 53050;
 constexpr int kBringCountVariable = 53052;
 constexpr int kCustomOrderVariable = 53055;
+constexpr int kSpritePartUseAge = 9;  // the age a sprite part lookup gives
 
 // Offsets from the screen centre by slot count; an 800-pixel screen packs
 // the sprites closer.
@@ -155,6 +156,23 @@ void show_sprite_slot(Engine& e, int i) {
   }
 }
 
+// Every part lookup ages the whole part cache, and a sprite command of five
+// slots makes up to thirty of them before any frame draws (and so refreshes)
+// the parts. Giving the parts of the slots done so far their age of use again
+// after each slot keeps them from being freed, or handed to another picture,
+// by the lookups of the later slots.
+void keep_parts_of_slots(Engine& e, int last_slot) {
+  for (int i = 0; i <= last_slot; ++i) {
+    const SpriteSlot& slot = e.layers.slots[i];
+    for (int j = 1; j < slot.entry_count && j < kSpriteEntries; ++j) {
+      int part = slot.entries[j];
+      if (part < 0 || part >= kSpritePartEntries) continue;
+      PartEntry& entry = e.graphic_cache.sprite_parts[part];
+      if (entry.age > 0) entry.age = kSpritePartUseAge;
+    }
+  }
+}
+
 }  // namespace
 
 int sprite_centre(int screen_width, int count, int slot) {
@@ -209,7 +227,10 @@ bool background_command(Engine& e, std::string_view name, int effect, bool keep_
 
 void set_sprites(Engine& e, int effect) {
   int count = std::clamp(e.layers.slot_count, 0, kSpriteSlots);
-  for (int i = 0; i < count; ++i) show_sprite_slot(e, i);
+  for (int i = 0; i < count; ++i) {
+    show_sprite_slot(e, i);
+    keep_parts_of_slots(e, i);
+  }
   if (effect >= 0) start_transition(e, effect);
   // A transition started by a sprite change is not cut by a click.
   if (e.state.blocking_visual != 0) e.state.blocking_visual = 3;

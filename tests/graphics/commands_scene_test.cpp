@@ -149,6 +149,37 @@ TEST(SceneCommands, SomeCommandsRunTheNextRecordAtOnce) {
   }
 }
 
+// Five slots of two parts make eleven part lookups in one command, more than
+// a part stays cached without being drawn: the parts of the first slots
+// must still be there when the frame draws them.
+TEST(SceneCommands, FiveSpritesWithPartsShowEveryPart) {
+  test::CommandRig rig(1280, 720);
+  test::GraphicsEngine& g = rig.g;
+  std::vector<std::string> sets;
+  const char* names[] = {"P", "Q", "R", "S", "T"};
+  for (int i = 0; i < 5; ++i) {
+    std::string own = std::string("OWN_") + names[i];
+    g.add_picture(std::string("BODY_") + names[i], 16, 24, 0xFF00FF00);
+    g.add_picture(own, 4, 4, 0xFF000000u | static_cast<std::uint32_t>(0x20 * (i + 1)));
+    sets.insert(sets.end(), {std::string("#") + names[i], std::string("BODY_") + names[i], own + ",2,2", "MOUTH,8,16"});
+  }
+  g.add_picture("MOUTH", 4, 4, 0xFFFF0000);
+  g.e.graphic_cache.sprite_sets = sets;
+  ASSERT_TRUE(rig.run("@SPR P,Q,R,S,T,0"));
+  const int centres[] = {140, 390, 640, 890, 1140};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const SpriteSlot& slot = rig.slot(i);
+    ASSERT_EQ(slot.entry_count, 3);
+    ASSERT_GE(slot.entries[1], 0);
+    EXPECT_EQ(g.e.graphic_cache.sprite_parts[static_cast<std::size_t>(slot.entries[1])].name,
+              std::string("OWN_") + names[i]);
+    int left = centres[i] - 8;
+    EXPECT_EQ(rig.pixel(left + 3, 720 - 24 + 3), static_cast<std::uint32_t>(0x20 * (i + 1)));
+    EXPECT_EQ(rig.pixel(left + 9, 720 - 24 + 17), kRed);
+  }
+}
+
 TEST(SceneCommands, BgWithoutANameKeepsThePictureAndForgetsTheName) {
   auto rig = scene_rig();
   // The compiler refuses BG without a name, so the record is made to carry
