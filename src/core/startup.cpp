@@ -157,6 +157,9 @@ void initialise_game_state(Engine& e) {
     int step = setting(e.vars, kTextSpeed) / 52 + 1;
     s.text_speed_step = step == 4 ? 0 : step;
   }
+  // The backlog starts empty: the page lines and the three history lists.
+  e.typing.page_lines.clear();
+  e.backlog_lists = BacklogLists{};
 }
 
 void setup_window(Engine& e) {

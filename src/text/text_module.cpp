@@ -39,7 +39,13 @@ int face(Engine& e, const CommandRecord& r) {
 }
 
 void show_message(Engine& e, std::string_view text) { hand_over_message(e, text); }
-void set_speaker(Engine& e, std::string_view name) { set_speaker_name(e, name); }
+// An empty name ends the speaker (a new scene starts without one).
+void set_speaker(Engine& e, std::string_view name) {
+  if (name.empty())
+    clear_speaker(e);
+  else
+    set_speaker_name(e, name);
+}
 bool typing_busy_hook(Engine& e) { return typing_busy(e); }
 bool window_fading_hook(Engine& e) { return window_fading(e); }
 
