@@ -1,0 +1,175 @@
+// Start-up of the demo game on the headless kit: the wall time from the
+// engine's start to its first presented frame, for the demo's own scripts
+// (the title) and, measured in the same iterations, for the same game with
+// an empty start script. Counters: title_ms, empty_ms, their ratio, and the
+// glyph atlas memory held after the first frame beside what a full atlas of
+// the demo's cell size takes. Goal: the title's first frame within 250 ms.
+//
+// BM_FullAtlas renders every glyph of the demo's font at once: the time the
+// first frame would wait if the atlas were rendered ahead at start-up.
+//
+// The game folders are made in the temporary folder from the demo's
+// configuration and script sources; the pictures archive is the built demo's
+// when the build made one, else an empty one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/engine.h"
+#include "core/main_loop.h"
+#include "core/run.h"
+#include "kit/headless/headless.h"
+#include "kit/sjis.h"
+#include "resources/archive_pack.h"
+#include "resources/config_text.h"
+#include "script/compiler.h"
+#include "text/glyphs.h"
+
+namespace {
+
+using namespace quor;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const void* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+bool compile_into(std::vector<PackEntry>& entries, const std::string& name, const std::string& utf8_source) {
+  std::optional<std::string> source = kit::utf8_to_sjis(utf8_source);
+  if (!source) return false;
+  CompileResult result = compile_script(*source, {});
+  if (!result.writable) return false;
+  entries.push_back({name, result.bytes});
+  return true;
+}
+
+// A game folder with the demo's configuration; scripts from the demo's
+// sources, or only an empty "_start". Empty path on failure.
+fs::path make_game(const std::string& folder, bool empty_start, std::string& error) {
+  const fs::path demo = fs::path(QUOR_SOURCE_DIR) / "games/demo";
+  fs::path dir = fs::temp_directory_path() / folder;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  std::array<std::uint8_t, kConfigSize> config{};
+  if (!build_config_from_text(read_file(demo / "config.toml"), config, error)) return {};
+  write_file(dir / "_CONFIG.QRX", config.data(), config.size());
+
+  std::vector<PackEntry> scripts;
+  if (empty_start) {
+    compile_into(scripts, "_start", "");
+  } else {
+    for (const auto& entry : fs::directory_iterator(demo / "scripts")) {
+      if (entry.path().extension() != ".S") continue;
+      if (!compile_into(scripts, entry.path().stem().string(), read_file(entry.path()))) {
+        error = "cannot compile " + entry.path().string();
+        return {};
+      }
+    }
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!pack_archive(ArchiveKind::Scripts, scripts, default_scramble_key(), bytes, error)) return {};
+  write_file(dir / "qx_scr.qrx", bytes.data(), bytes.size());
+
+  const fs::path built_pictures = fs::path(QUOR_BINARY_DIR) / "games/demo/qx_gra.qrx";
+  if (fs::exists(built_pictures)) {
+    fs::copy_file(built_pictures, dir / "qx_gra.qrx", fs::copy_options::overwrite_existing);
+  } else {
+    if (!pack_archive(ArchiveKind::Pictures, {}, default_scramble_key(), bytes, error)) return {};
+    write_file(dir / "qx_gra.qrx", bytes.data(), bytes.size());
+  }
+  return dir;
+}
+
+struct Startup {
+  double ms = 0;
+  std::size_t atlas_bytes = 0, full_atlas_bytes = 0;
+  bool started = false;
+};
+
+// Starts the engine on `dir` and presents its first frame.
+Startup first_frame(const fs::path& dir) {
+  Startup out;
+  auto start = std::chrono::steady_clock::now();
+  kit::Kit kit;
+  kit.platform = kit::make_headless_platform();
+  Engine e(kit);
+  e.options.game_dir = dir.string();
+  e.options.registry_path = (dir / "registry.ini").string();
+  e.options.single_instance = false;
+  if (start_engine(e) == RunResult::Played) {
+    frame_step(e);
+    kit::present(kit);
+    out.started = true;
+  }
+  out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  out.atlas_bytes = e.atlas.bytes;
+  out.full_atlas_bytes = full_atlas_bytes(e.atlas.cell);
+  stop_engine(e);
+  return out;
+}
+
+void BM_TitleFirstFrame(benchmark::State& state) {
+  std::string error;
+  fs::path title = make_game("quor_bench_title", false, error);
+  fs::path empty = title.empty() ? fs::path() : make_game("quor_bench_empty", true, error);
+  if (title.empty() || empty.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double title_ms = 0, empty_ms = 0;
+  Startup last;
+  for (auto _ : state) {
+    last = first_frame(title);
+    Startup baseline = first_frame(empty);
+    if (!last.started || !baseline.started) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    title_ms += last.ms;
+    empty_ms += baseline.ms;
+  }
+  auto n = static_cast<double>(state.iterations());
+  state.counters["title_ms"] = title_ms / n;
+  state.counters["empty_ms"] = empty_ms / n;
+  state.counters["ratio"] = title_ms / empty_ms;
+  state.counters["atlas_kb"] = static_cast<double>(last.atlas_bytes) / 1024;
+  state.counters["full_atlas_kb"] = static_cast<double>(last.full_atlas_bytes) / 1024;
+}
+BENCHMARK(BM_TitleFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every glyph of the rendered ranges at the demo's text size.
+void BM_FullAtlas(benchmark::State& state) {
+  kit::Kit kit;
+  kit.platform = kit::make_headless_platform();
+  kit::init(kit);
+  Engine e(kit);
+  e.state.text_font_name = kit::sjis("ＭＳ ゴシック");
+  e.state.text_size = 22;
+  e.state.glyph_cell_size = 38;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    build_glyph_atlas(e);
+    for (int code = 32; code < 256; ++code) glyph_planes(e, code);
+    for (int lead = 0x81; lead <= 0xEF; ++lead) {
+      if (lead > 0x9F && lead < 0xE0) continue;
+      for (int trail = 0x40; trail <= 0xFC; ++trail) glyph_planes(e, lead * 256 + trail);
+    }
+    bytes = e.atlas.bytes;
+  }
+  state.counters["rendered_mb"] = static_cast<double>(bytes) / (1024 * 1024);
+  state.counters["full_atlas_mb"] = static_cast<double>(full_atlas_bytes(e.atlas.cell)) / (1024 * 1024);
+  kit::shutdown(kit);
+}
+BENCHMARK(BM_FullAtlas)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
