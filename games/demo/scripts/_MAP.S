@@ -1,0 +1,12 @@
+#RULE_MAP_OLD
+; Click maps of the demo game. "NAME:" starts a map and a line ":" ends it.
+; The GRA line gives the base picture, the picture the areas light up from,
+; and no extra picture. Then one line per option line of the CLICKMAP
+; block, in order: "*,x1,y1,x2,y2" makes the option's area, the lit pixels
+; taken from the same place in the second picture.
+HILLMAP:
+GRA:BG_HILL,BG_SKY,0
+*,120,120,420,420
+*,520,380,820,620
+*,900,160,1180,520
+:
