@@ -4,4 +4,6 @@
 「これは……十年前の消印？」
 宛名は、わたしの名前だった。
 \
+; The picture tour: backgrounds, sprites, objects and effects.
+@CALL scenes
 @END
