@@ -66,14 +66,15 @@ int dump(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
   CLI::App app{"Builds and dumps the game configuration file _CONFIG.QRX"};
   app.require_subcommand(1);
-  std::string input, output;
+  // Each command has its own variables: a default of one must not leak into the other.
+  std::string build_input, build_output = "_CONFIG.QRX", dump_input, dump_output;
   auto* build_cmd = app.add_subcommand("build", "TOML description -> _CONFIG.QRX");
-  build_cmd->add_option("input", input, "TOML description")->required();
-  build_cmd->add_option("-o,--output", output, "output file")->default_val("_CONFIG.QRX");
+  build_cmd->add_option("input", build_input, "TOML description")->required();
+  build_cmd->add_option("-o,--output", build_output, "output file (default: _CONFIG.QRX)");
   auto* dump_cmd = app.add_subcommand("dump", "_CONFIG.QRX -> TOML description");
-  dump_cmd->add_option("input", input, "configuration file")->required();
-  dump_cmd->add_option("-o,--output", output, "output file (default: standard output)");
+  dump_cmd->add_option("input", dump_input, "configuration file")->required();
+  dump_cmd->add_option("-o,--output", dump_output, "output file (default: standard output)");
   CLI11_PARSE(app, argc, argv);
-  if (build_cmd->parsed()) return build(input, output);
-  return dump(input, output);
+  if (build_cmd->parsed()) return build(build_input, build_output);
+  return dump(dump_input, dump_output);
 }
