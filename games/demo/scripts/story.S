@@ -6,4 +6,6 @@
 \
 ; The picture tour: backgrounds, sprites, objects and effects.
 @CALL scenes
+; The story goes on: voices, ruby, a menu and a click map.
+@CALL story1
 @END
