@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/images.h"
 #include "core/engine.h"
 #include "graphics/compose.h"
 #include "kit/headless/headless.h"
@@ -38,23 +39,13 @@ class GraphicsEngine {
 
   // A picture of one colour (0xAARRGGBB).
   void add_picture(const std::string& name, int width, int height, std::uint32_t argb) {
-    kit::Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width) * height, argb);
-    pictures[name] = std::move(image);
+    add_painted(name, width, height, [argb](int, int) { return argb; });
   }
 
   // A picture whose pixel (x, y) is colour(x, y) (0xAARRGGBB).
   template <typename Colour>
   void add_painted(const std::string& name, int width, int height, Colour colour) {
-    kit::Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) image.pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-    pictures[name] = std::move(image);
+    pictures[name] = test::painted_image(width, height, colour);
   }
 
   // Composes and presents one frame, as the main loop does.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/images.h"
 #include "core/engine.h"
 #include "graphics/compose.h"
 #include "kit/headless/headless.h"
@@ -81,13 +82,7 @@ struct TextRig {
   }
   template <typename Colour>
   void add_painted(const std::string& name, int width, int height, Colour colour) {
-    kit::Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) image.pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-    pictures[kit::sjis_upper(name)] = std::move(image);
+    pictures[kit::sjis_upper(name)] = test::painted_image(width, height, colour);
   }
 
   // Compiles a UTF-8 source as script `name`; a compile error fails the test.
