@@ -5,10 +5,16 @@ set(DEMO_PICTURES
   BG_SKY BG_ROOM BG_STREET BG_HILL BG_HILL_MOON BG_HILL_TREE BG_HILL_LAMP
   BG_SCROLL_TALL BG_SCROLL_WIDE
   CH_A_BODY CH_B_BODY CH_C_BODY CH_A_EYES CH_B_EYES CH_C_EYES CH_EYES_CLOSED
-  CH_SMILE CH_SAD CH_BLUSH
+  CH_SMILE CH_SAD CH_BLUSH FACE_A FACE_B
   OV_RAIN
   OBJ_BUTTERFLY OBJ_LETTER OBJ_STAR
-  RULE_DIAG RULE_RADIAL RULE_BLINDS)
+  RULE_DIAG RULE_RADIAL RULE_BLINDS
+  TITLE MAP_HILL MAP_HILL_LIT
+  win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2)
+# Quick buttons 1-10 and 16, each as normal (A), hovered (B) and on (C).
+foreach(button 01 02 03 04 05 06 07 08 09 10 16)
+  list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)
+endforeach()
 
 set(DEMO_PICTURE_FILES "")
 foreach(picture ${DEMO_PICTURES})
@@ -20,6 +26,14 @@ add_custom_command(
   COMMAND quor-demo-assets ${DEMO_PICTURE_DIR} ${DEMO_PICTURES}
   DEPENDS quor-demo-assets
   COMMENT "Demo game: drawing the pictures")
+
+# The panic screen is a loose bitmap in the game folder, not in the archive.
+add_custom_command(
+  OUTPUT ${DEMO_OUT}/PANIC.BMP
+  COMMAND quor-demo-assets ${DEMO_OUT} PANIC.BMP
+  DEPENDS quor-demo-assets
+  COMMENT "Demo game: panic screen")
+list(APPEND DEMO_OUTPUTS ${DEMO_OUT}/PANIC.BMP)
 
 add_custom_command(
   OUTPUT ${DEMO_OUT}/qx_gra.qrx

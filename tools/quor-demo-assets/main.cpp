@@ -7,15 +7,19 @@
 // screen: plain scenes, a base picture with parts for a background set, and
 // two oversized pictures for scrolling. Characters are a body with face
 // parts placed by the sprite set list; there are an overlay, object pictures
-// and grey rule pictures for the wipes.
+// and grey rule pictures for the wipes. The system pictures (window, buttons,
+// choices, click map, title) come from window_pictures.cpp; a name ending in
+// ".BMP" is written as that Windows bitmap file instead of a PNG.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "painter.h"
+#include "window_pictures.h"
 #include "resources/png_io.h"
 
 using quor::kit::Image;
@@ -150,6 +154,15 @@ Image blush() {
   return image;
 }
 
+// A face for the message window: the head and shoulders of a body with its
+// eyes and smile painted in.
+Image face(Rgba hair, Rgba dress, Rgba iris) {
+  Image whole = body(hair, dress);
+  draw_picture(whole, eyes(true, iris), 120, 150);
+  draw_picture(whole, mouth(true), 150, 215);
+  return crop(whole, 40, 0, 280, 320);
+}
+
 Image rain() {
   Image image = blank(kW, kH);
   for (int i = 0; i < 400; ++i) {
@@ -188,7 +201,7 @@ Image star_object() {
   return image;
 }
 
-const std::map<std::string, std::function<Image()>> kPictures = {
+const std::map<std::string, std::function<Image()>> kSceneryPictures = {
     {"BG_SKY", night_sky},
     {"BG_ROOM", room},
     {"BG_STREET", street},
@@ -205,6 +218,8 @@ const std::map<std::string, std::function<Image()>> kPictures = {
     {"CH_B_EYES", [] { return eyes(true, {40, 70, 140}); }},
     {"CH_C_EYES", [] { return eyes(true, {60, 120, 60}); }},
     {"CH_EYES_CLOSED", [] { return eyes(false, {}); }},
+    {"FACE_A", [] { return face({150, 60, 50}, {220, 120, 140}, {120, 60, 40}); }},
+    {"FACE_B", [] { return face({40, 50, 90}, {90, 130, 200}, {40, 70, 140}); }},
     {"CH_SMILE", [] { return mouth(true); }},
     {"CH_SAD", [] { return mouth(false); }},
     {"CH_BLUSH", blush},
@@ -222,10 +237,51 @@ const std::map<std::string, std::function<Image()>> kPictures = {
     {"RULE_BLINDS", [] { return grey_picture(kW, kH, [](int, int y) { return (y % 48) * 255 / 47; }); }},
 };
 
+std::map<std::string, std::function<Image()>> all_pictures() {
+  std::map<std::string, std::function<Image()>> pictures = kSceneryPictures;
+  for (NamedPicture& p : window_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  return pictures;
+}
+
+void put_le(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+// An uncompressed 24-bit bottom-up Windows bitmap.
+bool write_bmp_file(const std::filesystem::path& path, const Image& image) {
+  const int row = (image.width * 3 + 3) & ~3;
+  const auto data_size = static_cast<std::uint32_t>(row * image.height);
+  std::string out = "BM";
+  put_le(out, 54 + data_size, 4);
+  put_le(out, 0, 4);
+  put_le(out, 54, 4);
+  put_le(out, 40, 4);
+  put_le(out, static_cast<std::uint32_t>(image.width), 4);
+  put_le(out, static_cast<std::uint32_t>(image.height), 4);
+  put_le(out, 1, 2);
+  put_le(out, 24, 2);
+  put_le(out, 0, 4);
+  put_le(out, data_size, 4);
+  for (int i = 0; i < 4; ++i) put_le(out, 0, 4);
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) put_le(out, image.pixels[static_cast<std::size_t>(y) * image.width + x], 3);
+    out.append(static_cast<std::size_t>(row - image.width * 3), '\0');
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return static_cast<bool>(file);
+}
+
 bool write_picture(const std::filesystem::path& dir, const std::string& name) {
-  auto it = kPictures.find(name);
-  if (it == kPictures.end()) {
+  static const std::map<std::string, std::function<Image()>> pictures = all_pictures();
+  auto it = pictures.find(name);
+  if (it == pictures.end()) {
     std::fprintf(stderr, "quor-demo-assets: no picture named %s\n", name.c_str());
+    return false;
+  }
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".BMP") == 0) {
+    if (write_bmp_file(dir / name, it->second())) return true;
+    std::fprintf(stderr, "quor-demo-assets: cannot write %s\n", (dir / name).string().c_str());
     return false;
   }
   std::string error;
@@ -248,7 +304,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir, ec);
   bool ok = true;
   if (argc == 2) {
-    for (const auto& entry : kPictures) ok &= write_picture(dir, entry.first);
+    for (const auto& entry : all_pictures()) ok &= write_picture(dir, entry.first);
   }
   for (int i = 2; i < argc; ++i) ok &= write_picture(dir, argv[i]);
   return ok ? 0 : 1;

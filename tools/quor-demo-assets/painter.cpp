@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "kit/font.h"
+#include "kit/kit.h"
+#include "kit/sjis.h"
 
 namespace demo {
 namespace {
@@ -101,6 +106,103 @@ void triangle(Image& image, double x1, double y1, double x2, double y2, double x
       if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) paint(image, x, y, c, 1);
     }
   }
+}
+
+namespace {
+
+// Distance from the pixel centre to the rounded rectangle's edge (negative inside).
+double rounded_distance(double px, double py, double x1, double y1, double x2, double y2, double radius) {
+  double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  double hx = (x2 - x1) / 2 - radius, hy = (y2 - y1) / 2 - radius;
+  double dx = std::abs(px - cx) - hx, dy = std::abs(py - cy) - hy;
+  double outside = std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+  return outside + std::min(std::max(dx, dy), 0.0) - radius;
+}
+
+template <typename Cover>
+void paint_rounded(Image& image, double x1, double y1, double x2, double y2, double radius, Rgba c, Cover cover) {
+  for (int y = static_cast<int>(y1) - 1; y <= static_cast<int>(y2); ++y)
+    for (int x = static_cast<int>(x1) - 1; x <= static_cast<int>(x2); ++x)
+      paint(image, x, y, c, cover(rounded_distance(x + 0.5, y + 0.5, x1, y1, x2, y2, radius)));
+}
+
+quor::kit::Kit& font_kit() {
+  static quor::kit::Kit kit;
+  return kit;
+}
+
+int demo_font(const char* face, int pixel_em) {
+  const char* family = std::string(face) == "mincho" ? "IPA明朝" : "IPAゴシック";
+  return quor::kit::open_font(font_kit(), quor::kit::sjis(family), pixel_em);
+}
+
+// Unicode code points of a UTF-8 text, through its Shift_JIS form.
+std::vector<std::uint32_t> code_points(const char* utf8) {
+  std::string sjis = quor::kit::sjis(utf8);
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < sjis.size();) {
+    int length = quor::kit::sjis_char_length(sjis, i);
+    auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(sjis[i]));
+    if (length == 2) code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(sjis[i + 1]));
+    out.push_back(quor::kit::sjis_code_to_unicode(code));
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+}  // namespace
+
+void draw_picture(Image& image, const Image& source, int x, int y) {
+  for (int sy = 0; sy < source.height; ++sy) {
+    for (int sx = 0; sx < source.width; ++sx) {
+      std::uint32_t p = source.pixels[static_cast<std::size_t>(sy) * source.width + sx];
+      Rgba c{static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF), 255};
+      paint(image, x + sx, y + sy, c, (p >> 24) / 255.0);
+    }
+  }
+}
+
+Image crop(const Image& image, int x, int y, int width, int height) {
+  Image part = blank(width, height);
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px)
+      if (x + px >= 0 && y + py >= 0 && x + px < image.width && y + py < image.height)
+        part.pixels[static_cast<std::size_t>(py) * width + px] =
+            image.pixels[static_cast<std::size_t>(y + py) * image.width + x + px];
+  return part;
+}
+
+void rounded_rect(Image& image, double x1, double y1, double x2, double y2, double radius, Rgba c) {
+  paint_rounded(image, x1, y1, x2, y2, radius, c, [](double d) { return 0.5 - d; });
+}
+
+void rounded_outline(Image& image, double x1, double y1, double x2, double y2, double radius, double width, Rgba c) {
+  paint_rounded(image, x1, y1, x2, y2, radius, c,
+                [width](double d) { return 0.5 - (std::abs(d + width / 2) - width / 2); });
+}
+
+int text(Image& image, const char* utf8, const char* face, int pixel_em, int x, int baseline, Rgba c) {
+  int font = demo_font(face, pixel_em);
+  int pen = x;
+  quor::kit::GlyphBitmap glyph;
+  for (std::uint32_t code : code_points(utf8)) {
+    if (!quor::kit::render_glyph(font_kit(), font, code, glyph)) break;
+    for (int gy = 0; gy < glyph.height; ++gy)
+      for (int gx = 0; gx < glyph.width; ++gx)
+        paint(image, pen + glyph.left + gx, baseline - glyph.top + gy, c,
+              glyph.grey[static_cast<std::size_t>(gy) * glyph.width + gx] / 255.0);
+    pen += glyph.advance;
+  }
+  return pen - x;
+}
+
+int text_width(const char* utf8, const char* face, int pixel_em) {
+  int font = demo_font(face, pixel_em);
+  int width = 0;
+  quor::kit::GlyphBitmap glyph;
+  for (std::uint32_t code : code_points(utf8))
+    if (quor::kit::render_glyph(font_kit(), font, code, glyph)) width += glyph.advance;
+  return width;
 }
 
 void stars(Image& image, int x1, int y1, int x2, int y2, int count, std::uint32_t seed) {

@@ -25,6 +25,18 @@ void ellipse(quor::kit::Image&, double cx, double cy, double rx, double ry, Rgba
 void disc(quor::kit::Image&, double cx, double cy, double radius, Rgba, double soft = 1.5);
 // A filled triangle (no soft edge).
 void triangle(quor::kit::Image&, double x1, double y1, double x2, double y2, double x3, double y3, Rgba);
+// `source` painted over `image` with its top-left corner at (x, y).
+void draw_picture(quor::kit::Image& image, const quor::kit::Image& source, int x, int y);
+// The part [x, x + width) x [y, y + height) of `image` as a new picture.
+quor::kit::Image crop(const quor::kit::Image& image, int x, int y, int width, int height);
+// Rounded rectangle [x1, x2) x [y1, y2) with corner radius `radius`: filled,
+// or only an outline `width` pixels wide along its inside edge.
+void rounded_rect(quor::kit::Image&, double x1, double y1, double x2, double y2, double radius, Rgba);
+void rounded_outline(quor::kit::Image&, double x1, double y1, double x2, double y2, double radius, double width, Rgba);
+// A UTF-8 line of text in an installed Japanese face ("mincho" or "gothic")
+// at a pixel em, its baseline starting at (x, baseline). Returns the width.
+int text(quor::kit::Image&, const char* utf8, const char* face, int pixel_em, int x, int baseline, Rgba);
+int text_width(const char* utf8, const char* face, int pixel_em);
 // Scattered points of light: `count` stars from a fixed seed in the rectangle.
 void stars(quor::kit::Image&, int x1, int y1, int x2, int y2, int count, std::uint32_t seed);
 // Grey levels 0-255 from `level(x, y)` as an opaque picture (rule images).

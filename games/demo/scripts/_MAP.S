@@ -5,7 +5,7 @@
 ; block, in order: "*,x1,y1,x2,y2" makes the option's area, the lit pixels
 ; taken from the same place in the second picture.
 HILLMAP:
-GRA:BG_HILL,BG_SKY,0
+GRA:MAP_HILL,MAP_HILL_LIT,0
 *,120,120,420,420
 *,520,380,820,620
 *,900,160,1180,520

@@ -21,3 +21,14 @@ CH_SMILE,150,215
 CH_C_BODY
 CH_C_EYES,120,150
 CH_SMILE,150,215
+
+; Faces beside the message text: a picture and an optional part.
+#FACE_HARUKA
+FACE_A
+
+#FACE_HARUKA_BLUSH
+FACE_A
+CH_BLUSH,55,190
+
+#FACE_MINATO
+FACE_B

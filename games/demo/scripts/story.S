@@ -1,4 +1,5 @@
 ; The story's first scene.
+@BG BG_HILL,2
 >1
 坂の上の小さな郵便局に、今日も手紙が届いた。
 「これは……十年前の消印？」
@@ -8,4 +9,6 @@
 @CALL scenes
 ; The story goes on: voices, ruby, a menu and a click map.
 @CALL story1
-@END
+; The end: back to the title.
+@WIN_CLOSE
+@JMP title

@@ -26,13 +26,16 @@
 「小学校の卒業式の日。覚えてない？」[=]「雨が降ってたよね」
 @BG BG_ROOM,2
 @SPR MINATO,1
-[FACE HARUKA]家に着くと、遥は机の上に封筒を置いた。\
+[FACE FACE_HARUKA]家に着くと、遥は机の上に封筒を置いた。\
 しばらく眺めてから、ペーパーナイフで端を切る。
 中から出てきたのは、便箋が一枚と、押し花の[~しおり]栞だった。
 便箋には、たった一行だけ書かれていた。
+; The letter's words in the second, sepia frame.
+@SPECIAL 1
 ――星の降る夜に、坂の上で待っています。
+@SPECIAL 0
 >$0
-[CV V_HA002]「星の降る夜って……いつのこと？」[U CV]
+[FACE FACE_HARUKA_BLUSH][CV V_HA002]「星の降る夜って……いつのこと？」[U CV]
 押し花は、小さな青い花だった。名前は知らない。けれど、どこかで見たことがあるような気がした。
 @BG BG_STREET,1
 @SPR HARUKA,MINATO,1

@@ -1,0 +1,74 @@
+// The built demo game played headless with its own event file: the story
+// reaches its speakers, face, menu and click map with every system picture
+// in place, and nothing is reported along the way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/paths.h"
+
+namespace quor {
+namespace {
+
+using nlohmann::json;
+
+std::string run(const std::string& command, int& status) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  status = pipe ? pclose(pipe) : -1;
+  return out;
+}
+
+json window_at(const std::filesystem::path& dir, int frame) {
+  std::ifstream file(dir / (std::to_string(frame) + ".json"));
+  json state = json::parse(file, nullptr, false);
+  return state.is_discarded() ? json{} : state;
+}
+
+std::string laid_out_text(const json& state) {
+  std::string text;
+  for (const json& line : state["message_window"]["laid_out"]) text += line["text"].get<std::string>();
+  return text;
+}
+
+TEST(DemoGame, PlaysThroughSpeakersFaceMenuAndClickMap) {
+  auto dir = test::fresh_temp_dir("demo-game");
+  std::string command = (test::binary_dir() / "tools" / "quor-headless").string() + " --game '" +
+                        (test::binary_dir() / "games" / "demo").string() + "' --frames 4800 --events '" +
+                        (test::source_dir() / "games" / "demo" / "demo.events").string() + "'";
+  for (int frame : {3795, 4290, 4415, 4575, 4605})
+    command += " --dump " + std::to_string(frame) + "='" + (dir / (std::to_string(frame) + ".json")).string() + "'";
+  int status = -1;
+  std::string out = run(command + " 2>&1", status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(" 0 reports"), std::string::npos) << out;
+
+  json speaking = window_at(dir, 3795)["message_window"];
+  EXPECT_EQ(speaking["speaker"], "湊");
+  EXPECT_EQ(speaking["name_plate"], 1);
+  EXPECT_EQ(speaking["hovered_button"], 4);  // AUTO under the mouse
+  EXPECT_EQ(speaking["quick_buttons"], json({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0}));
+
+  EXPECT_EQ(window_at(dir, 4290)["message_window"]["face"], "#FACE_HARUKA_BLUSH");
+
+  json menu = window_at(dir, 4415);
+  EXPECT_EQ(menu["modes"]["scene_mode"], 2);
+  ASSERT_EQ(menu["message_window"]["choices"]["items"].size(), 3u);
+  EXPECT_EQ(menu["message_window"]["choices"]["items"][0]["rect"], json({340, 139, 940, 191}));  // 600 x 52 frames
+  EXPECT_EQ(menu["message_window"]["choices"]["hovered"], 2);
+
+  json map = window_at(dir, 4575);
+  EXPECT_EQ(map["modes"]["scene_mode"], 3);
+  EXPECT_EQ(map["message_window"]["choices"]["items"].size(), 3u);  // the lamp is offered after the park
+  EXPECT_EQ(map["message_window"]["choices"]["hovered"], 1);
+
+  EXPECT_NE(laid_out_text(window_at(dir, 4605)).find("街灯の下で"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quor
