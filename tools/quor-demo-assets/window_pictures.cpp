@@ -169,10 +169,13 @@ Image panic_picture() {
   const char* heads[] = {"項目", "4月", "5月", "6月", "7月", "8月", "9月", "計", "前年比", "備考"};
   for (int c = 0; c < 10; ++c) text(image, heads[c], "gothic", 15, c * 128 + 10, 57, {30, 30, 30});
   char cell[32];
-  for (int r = 1; r < 23; ++r) {
+  for (int r = 0; r < 23; ++r) {
+    const int baseline = 64 + r * 28 + 20;
+    std::snprintf(cell, sizeof cell, "品目 %02d", r + 1);
+    text(image, cell, "gothic", 15, 10, baseline, {40, 40, 40});
     for (int c = 1; c < 9; ++c) {
       std::snprintf(cell, sizeof cell, "%d", (r * 7919 + c * 104729) % 90000 + 1000);
-      text(image, cell, "gothic", 15, c * 128 + 40, 36 + r * 28 + 47, {40, 40, 40});
+      text(image, cell, "gothic", 15, c * 128 + 40, baseline, {40, 40, 40});
     }
   }
   return image;
