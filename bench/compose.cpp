@@ -1,6 +1,8 @@
 // Composing a typical 1280 x 720 story frame on the headless kit: a
 // background set with two parts, three sprites with three parts each, a rain
-// overlay, three objects and a running crossfade. The baseline, measured in
+// overlay, three objects, a running crossfade and the message window (frame,
+// a typed page of text, the name plate, eight quick buttons, the click-wait
+// icon). The baseline, measured in
 // the same iterations, copies with memcpy the bytes of every layer the frame
 // draws (each layer's own width x height, row by row into a frame buffer).
 // Goal: the frame costs at most 6 times the baseline. The counter
@@ -23,6 +25,11 @@
 #include "graphics/objects.h"
 #include "graphics/transition.h"
 #include "kit/headless/headless.h"
+#include "kit/sjis.h"
+#include "text/glyphs.h"
+#include "text/text_module.h"
+#include "text/typing.h"
+#include "text/window.h"
 
 namespace {
 
@@ -110,6 +117,8 @@ struct Scene {
       return kit::adopt_image(images, std::move(copy));
     };
 
+    add_window_pictures();
+
     set_background(e, "#HILL", -1);
     std::string_view names[] = {"CH0", "CH1", "CH2"};
     set_sprite_names(e, names);
@@ -122,6 +131,7 @@ struct Scene {
     set_object_position(e, 1, 560, 400);
     load_object(e, 2, "STAR", 2);
     set_object_position(e, 2, 1100, 60);
+    show_message_window();
     draw_frame(e);
     kit::present(kit);
     start_transition(e, 200);  // a crossfade of 7300 units: it runs through every measured frame
@@ -130,6 +140,44 @@ struct Scene {
     layers = {{kWidth, kHeight}, {200, 200}, {260, 420}, {kWidth, kHeight}, {80, 60}, {140, 100},
               {64, 64}, {kWidth, kHeight}};
     for (int c = 0; c < 3; ++c) layers.insert(layers.end(), {{360, 620}, {120, 40}, {60, 30}, {170, 30}});
+    layers.insert(layers.end(), {{1160, 216}, {1080, 170}, {220, 44}, {200, 40}, {32, 32}});
+    for (int b = 0; b < 8; ++b) layers.push_back({64, 22});
+  }
+
+  // The window geometry of a 1280 x 720 game; its frames are built from the
+  // nine pieces of "win_parts".
+  void add_window_pictures() {
+    e.config.layout_a = e.config.layout_b = {32, 40, 32, 4, 1160, 216, 60, 494, 1080, 170, 44, 18};
+    e.config.name_plate = {220, 44, 28, -38, 200, 40, 14, 2};
+    e.config.wait_icon_frames = 8;
+    e.config.wait_icon_step = 4;
+    e.config.wait_icon_x = 1112;
+    e.config.wait_icon_y = 146;
+    add("WIN_PARTS", ellipse_picture(48, 48, 0x182040));
+    add("SYS_CLICKW", ellipse_picture(256, 32, 0xE8C878));
+    for (int b = 1; b <= 8; ++b) {
+      std::string n = "SYS_QB0" + std::to_string(b);
+      for (const char* state : {"A", "B", "C"}) add(n + state, ellipse_picture(64, 22, 0x303870));
+      e.config.quick_buttons[static_cast<std::size_t>(b - 1)] = {352 + 68 * (b - 1), 186};
+    }
+  }
+
+  // A full page typed, a speaker on the name plate, the window shown and
+  // waiting for a click.
+  void show_message_window() {
+    e.state.text_font_name = kit::sjis("ＭＳ ゴシック");
+    e.state.text_size = 22;
+    e.state.glyph_cell_size = 38;
+    start_text_module(e);
+    init_message_window(e);
+    build_glyph_atlas(e);
+    setting(e.vars, 67) = 200;
+    system_variable(e.vars, 53014) = 1;  // window shown
+    set_speaker_name(e, kit::sjis("遥"));
+    hand_over_message(e, kit::sjis("坂の上の小さな郵便局に、今日も手紙が届いた。封筒は薄い水色で、角がほんの少し折れている。"
+                                   "誰が書いたのかは分からない。けれど、文字の癖にはどこか見覚えがあった。"));
+    finish_typing(e);
+    e.state.text_wait = kWaitPageClick;
   }
   void add(const std::string& name, kit::Image image) { pictures[name] = std::move(image); }
 
