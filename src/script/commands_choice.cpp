@@ -9,6 +9,10 @@
 // - A SELECT preset outside 1 to the number of option lines is reported
 //   and the menu is shown as without a preset.
 // - An option's body starts at the record after its option line.
+// - A click map that is not shown (missing, or without areas; reported)
+//   sends the story on to the block's close record: staying on the
+//   CLICKMAP would open it again every frame, a block deeper each time,
+//   until the blocks nest too deep and the story stops.
 #include <string>
 
 #include "core/engine.h"
@@ -102,6 +106,7 @@ int click_map(Engine& e, const CommandRecord& r) {
   if (!open_choice(e, r, 2, lines)) return kStepYield;
   collect_options(e, lines);
   if (e.script_hooks.show_click_map) e.script_hooks.show_click_map(e, name);
+  if (e.state.scene_mode != kSceneClickMap) e.interpreter.program_counter = lines.end_offset;
   return kStepYield;
 }
 

@@ -199,6 +199,11 @@ void show_click_map(Engine& e, std::string_view name) {
     if (old_format && !it->empty() && (*it)[0] == '*') add_area(e, *it, offered_before);
     ++offered_before;
   }
+  if (c.count == 0) {  // it could never be left: not shown (the story goes on after the block)
+    kit::report(e.kit.reporter, "CMAP " + std::string(name) + kit::sjis(": 選べる場所がない"));
+    free_map(e);
+    return;
+  }
   e.state.scene_mode = kSceneClickMap;
 }
 

@@ -15,6 +15,8 @@
 // - An area remembers which offered option it belongs to, so an offered
 //   option without an area line does not shift the areas after it.
 // - Up to 20 areas, one per option line, each with its own glow.
+// - A map with no area is reported and not shown, like a missing map: it
+//   could never be left by a click.
 #include <cstdint>
 #include <string_view>
 

@@ -3,6 +3,8 @@
 // and the base picture left as background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/compose.h"
 #include "text/choices.h"
 #include "text_rig.h"
@@ -93,6 +95,10 @@ GRA:MAPBASE,MAPHOVER,0
 *,60,10,100,50,0,0
 *,110,10,150,50
 :
+MAP02:
+GRA:MAPBASE,MAPHOVER,0
+-
+:
 )";
 
 constexpr char kClickMapScript[] = R"(@CLICKMAP map01
@@ -165,11 +171,29 @@ TEST_F(ClickMap, TheBaseStaysAsBackgroundAfterTheChoice) {
   EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle);
 }
 
-TEST_F(ClickMap, MissingMapIsReportedAndNoMapShows) {
-  rig.run_script("@CLICKMAP nomap\n{\n<a\n}\n@CLICK\n", 1);
-  EXPECT_TRUE(rig.reported("CMAP nomapがない"));
-  EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);
-  EXPECT_EQ(rig.e.choices.count, 0);
+TEST(ClickMapFailure, AMissingMapOrOneWithoutAreasIsReportedOnceAndTheStoryGoesOnAfterTheBlock) {
+  struct Case {
+    const char* map;
+    const char* report;
+  };
+  for (const Case& c : {Case{"nomap", "CMAP nomapがない"}, Case{"map02", "CMAP map02: 選べる場所がない"}}) {
+    test::TextRig rig{[](test::TextRig& r) {
+      r.add_picture("MAPBASE", 640, 480, 0xFF000000);
+      r.add_script("_MAP", kMapRules);
+    }};
+    rig.run_script(std::string("@CLICKMAP ") + c.map + "\n{\n<a\n!V1 = 1\n}\n@CLICK\n", 20);
+    EXPECT_TRUE(rig.reported(c.report)) << c.map;
+    // Once, not again every frame until the blocks nest too deep.
+    EXPECT_EQ(std::count_if(rig.kit.reporter.lines.begin(), rig.kit.reporter.lines.end(),
+                            [](const std::string& line) { return line.find("CMAP") != std::string::npos; }),
+              1)
+        << c.map;
+    EXPECT_EQ(rig.e.state.scene_mode, kSceneStory) << c.map;
+    EXPECT_EQ(rig.e.state.text_wait, kWaitLineClick) << c.map;  // the CLICK after the block
+    EXPECT_EQ(rig.e.interpreter.block_depth, 0) << c.map;
+    EXPECT_EQ(read_variable(rig.e.vars, kCodeV + 1), 0) << c.map;  // no option body ran
+    EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle) << c.map;
+  }
 }
 
 TEST_F(ClickMap, MissingPicturesLeaveTheAreasWorking) {
