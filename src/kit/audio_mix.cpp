@@ -51,6 +51,8 @@ void mix_stream(StreamRing& ring, float* out, int frames) {
   const std::uint32_t rate = static_cast<std::uint32_t>(ring.rate);
   const int channels = ring.channels;
   const std::size_t capacity = ring.capacity;
+  // A fresh stream starts at the gain it was given: no ramp from full volume.
+  if (consumed == 0 && ring.phase == 0) ring.mixed_gain = wanted_gain;
   for (int i = 0; i < frames; ++i) {
     const std::uint64_t available = written - consumed;
     const std::uint32_t next_phase = ring.phase + rate;

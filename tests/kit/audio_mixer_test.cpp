@@ -338,6 +338,16 @@ TEST(AudioStream, PauseGainAndClose) {
   EXPECT_EQ(stream_played_frames(audio), 0);
 }
 
+TEST(AudioStream, AGainSetBeforeTheFirstFrameIsTheGainItStartsAt) {
+  KitAudio audio;
+  stream_open(audio, kMixRate, 1);
+  stream_set_gain(audio, 0.25f);
+  stream_write(audio, std::vector<std::int16_t>(100, 16384));
+  const auto out = mix(audio, 100);
+  EXPECT_FLOAT_EQ(out[0], 0.125f);  // no ramp down from full volume
+  EXPECT_FLOAT_EQ(out[2 * 99], 0.125f);
+}
+
 TEST(AudioStream, MixesWithSoundsAndRefusesBadFormats) {
   KitAudio audio;
   for (auto [rate, channels] : {std::pair{7999, 2}, {192001, 1}, {44100, 0}, {44100, 3}})
