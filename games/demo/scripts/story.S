@@ -1,8 +1,9 @@
 ; The story's first scene.
 @BG BG_HILL,2
->1
-坂の上の小さな郵便局に、今日も手紙が届いた。
-「これは……十年前の消印？」
+坂の上の小さな郵便局に、今日も手紙が届いた。\
+=
+「これは……十年前の消印？」\
+=
 宛名は、わたしの名前だった。
 \
 ; The picture tour: backgrounds, sprites, objects and effects.
