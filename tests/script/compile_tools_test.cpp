@@ -2,7 +2,6 @@
 // the error lines and the exit status; decompiling loose scripts and a
 // scripts archive.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "resources/archive_pack.h"
 #include "script/compile_fixtures.h"
 #include "support/paths.h"
+#include "support/process.h"
 
 namespace quor {
 namespace {
@@ -20,22 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-ToolRun run(const std::string& tool, const std::string& arguments) {
+// Runs a tool of the build; the output holds stdout and stderr.
+test::CommandRun run(const std::string& tool, const std::string& arguments) {
   fs::path program = test::binary_dir() / "tools" / tool;
-  ToolRun result;
-  std::string command = program.string() + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return test::run_command(program.string() + " " + arguments + " 2>&1");
 }
 
 void write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -66,7 +54,7 @@ TEST_F(ToolsTest, QuorcCompilesAFolderWithItsGlobalDefines) {
   write(dir / "a.S", "@BG #WHO\n");
   write(dir / "b.s", "text\n");
   write(dir / "notes.txt", "not a script\n");
-  ToolRun r = run("quorc", dir.string());
+  test::CommandRun r = run("quorc", dir.string());
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(bytes_of(dir / "a.CMP"), compile_script("@BG mina\n", {}).bytes);
@@ -78,7 +66,7 @@ TEST_F(ToolsTest, QuorcCompilesAFolderWithItsGlobalDefines) {
 TEST_F(ToolsTest, QuorcReportsErrorsInUtf8AndStillWrites) {
   write(dir / "bad.S", "ok\n" + test::sjis_text(":a\n:A\n"));
   fs::create_directories(dir / "out");
-  ToolRun r = run("quorc", "-o " + (dir / "out").string() + " " + (dir / "bad.S").string());
+  test::CommandRun r = run("quorc", "-o " + (dir / "out").string() + " " + (dir / "bad.S").string());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, (dir / "bad.S").string() + "(2):(COMPILE) 重複定義A\n");
   EXPECT_TRUE(fs::exists(dir / "out" / "bad.CMP"));
@@ -90,7 +78,7 @@ TEST_F(ToolsTest, QuorcConvertsUtf8SourcesAndNamesCharactersWithNoShiftJisForm) 
   EXPECT_EQ(bytes_of(dir / "u.CMP"), compile_script(test::sjis_text("こんにちは\n"), {}).bytes);
 
   write(dir / "e.S", "fine\ncaf\xC3\xA9\n");
-  ToolRun r = run("quorc", "--encoding utf8 " + (dir / "e.S").string());
+  test::CommandRun r = run("quorc", "--encoding utf8 " + (dir / "e.S").string());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, (dir / "e.S").string() + "(1):(ENCODING) no Shift_JIS form for \"\xC3\xA9\" (U+00E9)\n");
   EXPECT_FALSE(fs::exists(dir / "e.CMP"));
@@ -101,7 +89,7 @@ TEST_F(ToolsTest, QuordcWritesSourcesThatCompileToTheSameBytes) {
   write(dir / "s.S", source);
   ASSERT_EQ(run("quorc", (dir / "s.S").string()).status, 0);
   fs::create_directories(dir / "back");
-  ToolRun r = run("quordc", "-o " + (dir / "back").string() + " " + (dir / "s.CMP").string());
+  test::CommandRun r = run("quordc", "-o " + (dir / "back").string() + " " + (dir / "s.CMP").string());
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(compile_script(read(dir / "back" / "s.S"), {}).bytes, bytes_of(dir / "s.CMP"));
 
@@ -117,7 +105,7 @@ TEST_F(ToolsTest, QuordcReadsAScriptsArchive) {
   std::string error;
   ASSERT_TRUE(pack_archive(ArchiveKind::Scripts, entries, default_scramble_key(), archive, error)) << error;
   write(dir / "qx_scr.qrx", std::string(archive.begin(), archive.end()));
-  ToolRun r = run("quordc", "-o " + (dir / "src").string() + " " + (dir / "qx_scr.qrx").string());
+  test::CommandRun r = run("quordc", "-o " + (dir / "src").string() + " " + (dir / "qx_scr.qrx").string());
   EXPECT_EQ(r.status, 0) << r.output;
   for (const auto& entry : entries) {
     EXPECT_EQ(compile_script(read(dir / "src" / (entry.name + ".S")), {}).bytes, entry.data) << entry.name;

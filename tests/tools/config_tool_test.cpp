@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "support/paths.h"
+#include "support/process.h"
 
 namespace quor {
 namespace {
@@ -15,13 +15,9 @@ std::string tool() { return (test::binary_dir() / "tools" / "quor-config").strin
 
 // Runs a command in `dir`; returns its standard output.
 std::string run_in(const std::filesystem::path& dir, const std::string& command, int& status) {
-  std::string line = "cd '" + dir.string() + "' && " + command;
-  FILE* pipe = popen(line.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  status = pipe ? pclose(pipe) : -1;
-  return out;
+  test::CommandRun run = test::run_command("cd '" + dir.string() + "' && " + command);
+  status = run.status;
+  return run.output;
 }
 
 TEST(ConfigTool, BuildThenDumpToStandardOutput) {

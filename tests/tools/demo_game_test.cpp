@@ -3,26 +3,17 @@
 // in place, and nothing is reported along the way.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/paths.h"
+#include "support/process.h"
 
 namespace quor {
 namespace {
 
 using nlohmann::json;
-
-std::string run(const std::string& command, int& status) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  status = pipe ? pclose(pipe) : -1;
-  return out;
-}
 
 json window_at(const std::filesystem::path& dir, int frame) {
   std::ifstream file(dir / (std::to_string(frame) + ".json"));
@@ -43,10 +34,9 @@ TEST(DemoGame, PlaysThroughSpeakersFaceMenuAndClickMap) {
                         (test::source_dir() / "games" / "demo" / "demo.events").string() + "'";
   for (int frame : {3795, 4290, 4415, 4575, 4605})
     command += " --dump " + std::to_string(frame) + "='" + (dir / (std::to_string(frame) + ".json")).string() + "'";
-  int status = -1;
-  std::string out = run(command + " 2>&1", status);
-  ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find(" 0 reports"), std::string::npos) << out;
+  test::CommandRun run = test::run_command(command + " 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(" 0 reports"), std::string::npos) << run.output;
 
   json speaking = window_at(dir, 3795)["message_window"];
   EXPECT_EQ(speaking["speaker"], "湊");
