@@ -203,6 +203,11 @@ Image star_object() {
 
 const std::map<std::string, std::function<Image()>> kSceneryPictures = {
     {"BG_SKY", night_sky},
+    {"BG_SKY_FALL", [] {
+       Image image = night_sky();
+       falling_stars(image, 80, 30, 860, 420, 14);  // left of the moon
+       return image;
+     }},
     {"BG_ROOM", room},
     {"BG_STREET", street},
     {"BG_HILL", hill},

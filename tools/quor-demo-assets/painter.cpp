@@ -205,6 +205,14 @@ int text_width(const char* utf8, const char* face, int pixel_em) {
   return width;
 }
 
+void falling_stars(Image& image, int x1, int y1, int x2, int y2, int count) {
+  for (int i = 0; i < count; ++i) {
+    double x = x1 + i * 123 % (x2 - x1), y = y1 + i * 71 % (y2 - y1);
+    for (int k = 0; k < 40; ++k)
+      disc(image, x - k * 2.2, y - k * 1.1, 1.6 - k * 0.03, {255, 250, 220, 255 - k * 6}, 1);
+  }
+}
+
 void stars(Image& image, int x1, int y1, int x2, int y2, int count, std::uint32_t seed) {
   for (int i = 0; i < count; ++i) {
     std::uint32_t h = hash(seed * 7919u + static_cast<std::uint32_t>(i));

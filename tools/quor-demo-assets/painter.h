@@ -39,6 +39,9 @@ int text(quor::kit::Image&, const char* utf8, const char* face, int pixel_em, in
 int text_width(const char* utf8, const char* face, int pixel_em);
 // Scattered points of light: `count` stars from a fixed seed in the rectangle.
 void stars(quor::kit::Image&, int x1, int y1, int x2, int y2, int count, std::uint32_t seed);
+// Shooting stars: `count` short bright streaks falling to the lower left,
+// their heads spread over the rectangle.
+void falling_stars(quor::kit::Image&, int x1, int y1, int x2, int y2, int count);
 // Grey levels 0-255 from `level(x, y)` as an opaque picture (rule images).
 template <typename Level>
 quor::kit::Image grey_picture(int width, int height, Level level) {

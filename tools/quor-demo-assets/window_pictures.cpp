@@ -107,10 +107,7 @@ Image title_picture() {
   Image image = blank(1280, 720);
   vertical_gradient(image, 0, 720, {8, 10, 40}, {90, 60, 110});
   stars(image, 0, 0, 1280, 520, 420, 7);
-  for (int i = 0; i < 9; ++i) {  // falling stars: short bright streaks
-    double x = 180 + i * 123 % 1000, y = 40 + i * 71 % 150;
-    for (int k = 0; k < 40; ++k) disc(image, x - k * 2.2, y - k * 1.1, 1.6 - k * 0.03, {255, 250, 220, 255 - k * 6}, 1);
-  }
+  falling_stars(image, 180, 40, 1180, 190, 9);
   ellipse(image, 640, 980, 1000, 420, {20, 40, 40}, 2);
   const char* name = "星降る坂の手紙";
   int width = text_width(name, "mincho", 84);

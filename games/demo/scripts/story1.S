@@ -79,7 +79,7 @@
 }
 @WIN_CLOSE
 @SLEEP 300
-@BG BG_SKY,2
+@BG BG_SKY_FALL,2
 @WIN_OPEN
 夜空に、最初の流れ星が一筋、白い線を引いた。\
 続けて、二つ、三つと、光の粒が降りそそぐ。
