@@ -3,7 +3,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/kit.h"
+#include "kit/platform.h"
 
 namespace quor::kit {
 namespace {
@@ -79,6 +83,7 @@ int open_audio(KitAudio& audio) {
 }
 
 void close_audio(KitAudio& audio) {
+  audio.clocked = false;
   if (audio.device != 0) {
     SDL_CloseAudioDevice(audio.device);  // returns once the callback has finished
     audio.device = 0;
@@ -87,9 +92,33 @@ void close_audio(KitAudio& audio) {
   stop_subsystem(audio);
 }
 
-int open_audio(Kit& kit) { return open_audio(audio_of(kit)); }
+int open_audio(Kit& kit) {
+  KitAudio& audio = audio_of(kit);
+  if (kit.platform && kit.platform->clocked_audio()) {
+    audio.clocked = true;
+    audio.driver = "clock";
+    return 0;
+  }
+  return open_audio(audio);
+}
+
 void close_audio(Kit& kit) {
   if (kit.audio) close_audio(*kit.audio);
+}
+
+void advance_clocked_audio(KitAudio& audio, std::int64_t now_ms) {
+  if (!audio.clocked) return;
+  constexpr int kChunk = 1024;
+  float mixed[kChunk * kMixChannels];
+  const std::int64_t due = now_ms * kMixRate / 1000;
+  while (audio.clocked_frames < due) {
+    const int frames = static_cast<int>(std::min<std::int64_t>(kChunk, due - audio.clocked_frames));
+    mix_audio(audio, mixed, frames);
+    audio.clocked_frames += frames;
+    if (audio.clocked_capture == nullptr) continue;
+    for (int i = 0; i < frames * kMixChannels; ++i)
+      audio.clocked_capture->push_back(static_cast<std::int16_t>(std::lround(mixed[i] * 32767.0f)));
+  }
 }
 
 int load_sound(Kit& kit, const std::string& path) { return load_sound(audio_of(kit), path); }

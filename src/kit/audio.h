@@ -13,6 +13,10 @@
 //    Only opening and closing the stream swap the ring under the lock.
 // With no device open nothing runs in the background, and a test may call
 // `mix_audio` itself to see what the device would have played.
+//
+// A backend whose clock is virtual (headless) has no device: the kit mixes
+// on the main thread as that clock advances (`advance_clocked_audio`), so a
+// sound lasts the same number of frames on every run and every machine.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +80,11 @@ struct StreamRing {
 
 struct KitAudio {
   std::uint32_t device = 0;  // SDL audio device, 0 = none: all is silent
+  // Mixed by the backend's virtual clock instead of a device: frames mixed
+  // so far, and where they go when the run keeps its sound (else dropped).
+  bool clocked = false;
+  std::int64_t clocked_frames = 0;
+  std::vector<std::int16_t>* clocked_capture = nullptr;  // interleaved stereo
   bool subsystem_started = false;
   std::string driver;        // the SDL audio driver in use, "" without a device
   std::vector<SoundSlot> sounds;  // indexed by handle
@@ -105,6 +114,10 @@ int open_audio(Kit&);
 void close_audio(Kit&);
 int open_audio(KitAudio&);
 void close_audio(KitAudio&);
+
+// On a clocked kit (see above): mixes everything up to `now_ms` of the
+// backend's clock, appending it to the capture when there is one.
+void advance_clocked_audio(KitAudio&, std::int64_t now_ms);
 
 // Mixes `frames` stereo frames of everything that plays into `out` (2 floats
 // per frame, clipped to -1..1) and advances the sounds and the stream. The

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/audio.h"
 #include "kit/headless/headless.h"
 
 namespace quor::kit {
@@ -210,6 +211,28 @@ TEST_F(Headless, VirtualClockStepsWithPresentsAndCreepsWithReads) {
   EXPECT_EQ(now_ms(kit), 52);  // already past 32 + 16: the present keeps the time
   present(kit);
   EXPECT_EQ(now_ms(kit), 68);
+}
+
+TEST_F(Headless, SoundIsMixedByTheVirtualClockAndCaptured) {
+  HeadlessOptions options;
+  options.ms_per_frame = 20;  // 882 mixer frames a present
+  options.capture_audio = true;
+  start(options);
+  ASSERT_EQ(open_audio(kit), 0);
+  EXPECT_EQ(kit.audio->device, 0u);  // no output device, however fast the run goes
+  ASSERT_EQ(stream_open(kit, kMixRate, 1), 0);
+  ASSERT_EQ(stream_write(kit, std::vector<std::int16_t>(1000, 16384)), 1000);
+  EXPECT_EQ(stream_played_frames(kit), 0);
+  present(kit);
+  EXPECT_EQ(stream_played_frames(kit), 882);  // exactly the present's 20 ms
+  present(kit);
+  EXPECT_EQ(stream_played_frames(kit), 1000);  // then the stream runs dry
+  const std::vector<std::int16_t>& captured = captured_audio(kit);
+  ASSERT_EQ(captured.size(), 2u * 1764);  // 40 ms of stereo
+  EXPECT_EQ(captured[0], 16384);
+  EXPECT_EQ(captured[2 * 999 + 1], 16384);
+  EXPECT_EQ(captured[2 * 1000], 0);
+  close_audio(kit);
 }
 
 TEST_F(Headless, DisplayValuesComeFromTheOptions) {

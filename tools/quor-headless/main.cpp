@@ -13,8 +13,10 @@
 #include "core/main_loop.h"
 #include "core/run.h"
 #include "core/state_dump.h"
+#include "kit/audio.h"
 #include "kit/headless/headless.h"
 #include "resources/png_io.h"
+#include "sound/wady_wav.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct Options {
   int ms_per_frame = 16;
   std::string events_path;
   std::vector<std::string> shots, dumps;
+  std::string wav_path;
   std::string desktop = "1920x1080";
   std::string registry_path;
   std::string scramble_key;
@@ -77,6 +80,7 @@ int run(const Options& o) {
   quor::kit::HeadlessOptions headless;
   headless.ms_per_frame = o.ms_per_frame;
   headless.frame_limit = o.frames;
+  headless.capture_audio = !o.wav_path.empty();
   if (!parse_size(o.desktop, headless.desktop_width, headless.desktop_height)) {
     std::fprintf(stderr, "quor-headless: --desktop expects WxH\n");
     return 2;
@@ -134,6 +138,13 @@ int run(const Options& o) {
     std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());
     return 1;
   }
+  if (!o.wav_path.empty()) {
+    const std::vector<std::int16_t>& samples = quor::kit::captured_audio(kit);
+    std::vector<std::uint8_t> wav = quor::make_wav({quor::kit::kMixRate, quor::kit::kMixChannels, samples});
+    std::ofstream out(o.wav_path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    if (!out) ++failures, std::fprintf(stderr, "quor-headless: cannot write %s\n", o.wav_path.c_str());
+  }
   std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
               quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());
   // A game that could not start (missing archives or start script) is not a normal end.
@@ -153,6 +164,7 @@ int main(int argc, char** argv) {
   app.add_option("--events", o.events_path, "scripted input, one event a line");
   app.add_option("--shot", o.shots, "FRAME=FILE.png: save the picture of a frame");
   app.add_option("--dump", o.dumps, "FRAME=FILE.json: save the engine state at a frame");
+  app.add_option("--wav", o.wav_path, "FILE.wav: save the sound of the run (44.1 kHz stereo)");
   app.add_option("--desktop", o.desktop, "desktop size WxH")->capture_default_str();
   app.add_option("--registry", o.registry_path, "registry file (INI)");
   app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");

@@ -1,5 +1,6 @@
 ; The story's first scene.
 @BG BG_HILL,2
+@MUSIC 1
 坂の上の小さな郵便局に、今日も手紙が届いた。\
 =
 「これは……十年前の消印？」\

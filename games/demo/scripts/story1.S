@@ -6,6 +6,7 @@
 !V10 = 0
 !F5 = 0
 @BG BG_STREET,1
+@MUSIC 2
 @SPR HARUKA,1
 >$0
 「また、郵便受けに手紙が入ってる……」
@@ -60,6 +61,8 @@
 {
 	[SE SE_DOOR]玄関の扉を閉めると、家の中はしんと静まりかえっていた。
 }
+; The street theme fades out on the way up the hill.
+@MUSIC -20
 @BG #HILL_NIGHT,2
 @SPR MINATO,1
 >$1
@@ -80,6 +83,7 @@
 @WIN_CLOSE
 @SLEEP 300
 @BG BG_SKY_FALL,2
+@MUSIC 3
 @WIN_OPEN
 夜空に、最初の流れ星が一筋、白い線を引いた。\
 続けて、二つ、三つと、光の粒が降りそそぐ。

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/audio.h"
 #include "kit/kit_internal.h"
 
 namespace quor::kit {
@@ -42,13 +43,20 @@ class HeadlessPlatform final : public Platform {
     return 0;
   }
 
-  void present(Kit&, const Image&) override {
+  void present(Kit& kit, const Image&) override {
     ++presented_;
     long long next = last_present_ + options_.ms_per_frame;
     now_ = std::max(now_, next);
     last_present_ = now_;
     reads_in_frame_ = 0;
+    if (kit.audio) {
+      kit.audio->clocked_capture = options_.capture_audio ? &captured_audio_ : nullptr;
+      advance_clocked_audio(*kit.audio, now_);
+      kit.audio->clocked_capture = nullptr;
+    }
   }
+
+  bool clocked_audio() const override { return true; }
 
   int now_ms() override {
     if (++reads_in_frame_ % kReadsPerMillisecond == 0) ++now_;
@@ -92,6 +100,7 @@ class HeadlessPlatform final : public Platform {
   }
 
   int presented() const { return presented_; }
+  const std::vector<std::int16_t>& captured_audio() const { return captured_audio_; }
 
  private:
   bool mode_listed(const DisplayState& display) const {
@@ -143,6 +152,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessOptions options_;
   std::vector<InputEvent> pending_;  // by frame, in queue order within a frame
   int presented_ = 0;
+  std::vector<std::int16_t> captured_audio_;
   bool closed_ = false;
   long long now_ = 0;
   long long last_present_ = 0;
@@ -164,6 +174,12 @@ void queue_events(Kit& kit, std::vector<InputEvent> events) {
 int presented_frames(Kit& kit) {
   HeadlessPlatform* platform = headless(kit);
   return platform ? platform->presented() : 0;
+}
+
+const std::vector<std::int16_t>& captured_audio(Kit& kit) {
+  static const std::vector<std::int16_t> none;
+  HeadlessPlatform* platform = headless(kit);
+  return platform ? platform->captured_audio() : none;
 }
 
 }  // namespace quor::kit

@@ -10,9 +10,13 @@
 // 64th clock read within a frame adds 1 ms, so a loop that polls the clock
 // without presenting still sees time pass.
 //
+// Sound is mixed by this clock: each present mixes up to the new time (see
+// kit/audio.h), so sounds last the same frames on every run.
+//
 // Display values (desktop, work area, modes, refresh rate) come from the
 // options. Any graphics mode can be set; full screen is refused (-1) when the
 // graphics mode's size and depth are not in the mode list.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +34,7 @@ struct HeadlessOptions {
   int refresh_rate = 60;
   std::vector<DisplayMode> modes;  // empty = a typical list
   int frame_limit = -1;            // pump returns -1 once this many frames were presented
+  bool capture_audio = false;      // keep what the kit mixes (see captured_audio)
 };
 
 std::unique_ptr<Platform> make_headless_platform(const HeadlessOptions& options = {});
@@ -60,5 +65,8 @@ bool parse_events(std::string_view text, std::vector<InputEvent>& out, std::stri
 void queue_events(Kit&, std::vector<InputEvent> events);
 // Frames presented so far on a headless kit; 0 on another backend.
 int presented_frames(Kit&);
+// What the kit mixed so far (interleaved stereo at the mixer's rate) when
+// the options asked to capture it; empty otherwise and on another backend.
+const std::vector<std::int16_t>& captured_audio(Kit&);
 
 }  // namespace quor::kit
