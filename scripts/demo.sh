@@ -19,5 +19,6 @@ build/tools/quor-headless --game "$game" --frames 4800 \
   --shot 50="$shots/1-title.png" --shot 200="$shots/2-prologue.png" \
   --shot 1000="$shots/3-picture-tour.png" --shot 3795="$shots/4-speaker-and-buttons.png" \
   --shot 4290="$shots/5-face.png" --shot 4415="$shots/6-menu.png" \
-  --shot 4575="$shots/7-click-map.png" --shot 4700="$shots/8-falling-stars.png"
-echo "No display: played headless; screenshots are in $shots/"
+  --shot 4575="$shots/7-click-map.png" --shot 4700="$shots/8-falling-stars.png" \
+  --wav "$shots/demo.wav"
+echo "No display: played headless; screenshots and the sound (demo.wav) are in $shots/"
