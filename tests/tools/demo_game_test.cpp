@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -58,6 +59,22 @@ TEST(DemoGame, PlaysThroughSpeakersFaceMenuAndClickMap) {
   EXPECT_EQ(map["message_window"]["choices"]["hovered"], 1);
 
   EXPECT_NE(laid_out_text(window_at(dir, 4605)).find("街灯の下で"), std::string::npos);
+}
+
+TEST(DemoGame, OutputFilesAreNamedFromWhereTheRunStarted) {
+  // The engine moves into the game folder; relative output names must not follow it.
+  auto dir = test::fresh_temp_dir("demo-relative");
+  std::string command = "cd '" + dir.string() + "' && " +
+                        (test::binary_dir() / "tools" / "quor-headless").string() + " --game '" +
+                        (test::binary_dir() / "games" / "demo").string() +
+                        "' --frames 40 --shot 30=title.png --dump 30=title.json --wav run.wav 2>&1";
+  test::CommandRun run = test::run_command(command);
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"title.png", "title.json", "run.wav"})
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name << "\n" << run.output;
+  std::ifstream wav(dir / "run.wav", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find_first_not_of('\0', 44), std::string::npos);  // the title theme is heard
 }
 
 }  // namespace

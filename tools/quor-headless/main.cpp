@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -33,6 +34,10 @@ struct Options {
   bool debug = false;
 };
 
+// Output files are named from where the program was started: the engine
+// moves into the game folder as it starts.
+std::string from_start_folder(const std::string& path) { return std::filesystem::absolute(path).string(); }
+
 // "FRAME=FILE" pairs.
 bool parse_frame_files(const std::vector<std::string>& items, std::multimap<int, std::string>& out,
                        std::string& error) {
@@ -50,7 +55,7 @@ bool parse_frame_files(const std::vector<std::string>& items, std::multimap<int,
       error = "expected FRAME=FILE, got '" + item + "'";
       return false;
     }
-    out.emplace(frame, item.substr(eq + 1));
+    out.emplace(frame, from_start_folder(item.substr(eq + 1)));
   }
   return true;
 }
@@ -81,6 +86,7 @@ int run(const Options& o) {
   headless.ms_per_frame = o.ms_per_frame;
   headless.frame_limit = o.frames;
   headless.capture_audio = !o.wav_path.empty();
+  const std::string wav_path = o.wav_path.empty() ? "" : from_start_folder(o.wav_path);
   if (!parse_size(o.desktop, headless.desktop_width, headless.desktop_height)) {
     std::fprintf(stderr, "quor-headless: --desktop expects WxH\n");
     return 2;
@@ -138,12 +144,12 @@ int run(const Options& o) {
     std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());
     return 1;
   }
-  if (!o.wav_path.empty()) {
+  if (!wav_path.empty()) {
     const std::vector<std::int16_t>& samples = quor::kit::captured_audio(kit);
     std::vector<std::uint8_t> wav = quor::make_wav({quor::kit::kMixRate, quor::kit::kMixChannels, samples});
-    std::ofstream out(o.wav_path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(wav_path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    if (!out) ++failures, std::fprintf(stderr, "quor-headless: cannot write %s\n", o.wav_path.c_str());
+    if (!out) ++failures, std::fprintf(stderr, "quor-headless: cannot write %s\n", wav_path.c_str());
   }
   std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
               quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());
