@@ -86,7 +86,7 @@ struct KitAudio {
   std::int64_t clocked_frames = 0;
   std::vector<std::int16_t>* clocked_capture = nullptr;  // interleaved stereo
   bool subsystem_started = false;
-  std::string driver;        // the SDL audio driver in use, "" without a device
+  std::string driver;        // the SDL audio driver in use, "clock" when clocked, "" without a device
   std::vector<SoundSlot> sounds;  // indexed by handle
   std::unique_ptr<StreamRing> stream;
 
