@@ -248,24 +248,28 @@ const std::vector<Subject>& subjects() {
   return all;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Decodes the subject both ways once, adding each decoder's time.
+void time_decodes(const Subject& subject, Clock::duration& entry_time, Clock::duration& png_time) {
+  std::string error;
+  Image a, b;
+  const auto t0 = Clock::now();
+  quor::decode_picture(subject.entry, a, error);
+  const auto t1 = Clock::now();
+  libpng_decode(subject.png, b);
+  const auto t2 = Clock::now();
+  benchmark::DoNotOptimize(a.pixels.data());
+  benchmark::DoNotOptimize(b.pixels.data());
+  entry_time += t1 - t0;
+  png_time += t2 - t1;
+}
+
 void BM_Compare(benchmark::State& state) {
   const Subject& subject = subjects()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(subject.name);
-  using Clock = std::chrono::steady_clock;
   Clock::duration entry_time{}, png_time{};
-  std::string error;
-  for (auto _ : state) {
-    Image a, b;
-    const auto t0 = Clock::now();
-    quor::decode_picture(subject.entry, a, error);
-    const auto t1 = Clock::now();
-    libpng_decode(subject.png, b);
-    const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(a.pixels.data());
-    benchmark::DoNotOptimize(b.pixels.data());
-    entry_time += t1 - t0;
-    png_time += t2 - t1;
-  }
+  for (auto _ : state) time_decodes(subject, entry_time, png_time);
   state.counters["entry_bytes"] = static_cast<double>(subject.entry.size());
   state.counters["png_bytes"] = static_cast<double>(subject.png.size());
   state.counters["size_ratio"] = static_cast<double>(subject.entry.size()) / static_cast<double>(subject.png.size());
@@ -304,23 +308,9 @@ void BM_CompareDemo(benchmark::State& state) {
     state.SkipWithError("no demo game picture archives in this build folder");
     return;
   }
-  using Clock = std::chrono::steady_clock;
   Clock::duration entry_time{}, png_time{};
-  std::string error;
-  for (auto _ : state) {
-    for (const Subject& subject : pictures) {
-      Image a, b;
-      const auto t0 = Clock::now();
-      quor::decode_picture(subject.entry, a, error);
-      const auto t1 = Clock::now();
-      libpng_decode(subject.png, b);
-      const auto t2 = Clock::now();
-      benchmark::DoNotOptimize(a.pixels.data());
-      benchmark::DoNotOptimize(b.pixels.data());
-      entry_time += t1 - t0;
-      png_time += t2 - t1;
-    }
-  }
+  for (auto _ : state)
+    for (const Subject& subject : pictures) time_decodes(subject, entry_time, png_time);
   double entry_bytes = 0, png_bytes = 0;
   for (const Subject& subject : pictures) {
     entry_bytes += static_cast<double>(subject.entry.size());

@@ -133,31 +133,11 @@ double copy_seconds(std::span<const std::uint8_t> codes, std::vector<std::int16_
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
 }
 
-void BM_Encode(benchmark::State& state) {
+// Encodes the signal of `state.range(0)` every iteration; the counters give
+// the speed against real time and against copying the encoded codes.
+quor::WadyEncodeResult time_encode(benchmark::State& state, const quor::WadyEncodeOptions& options) {
   const auto& pcm = signal(static_cast<int>(state.range(0)));
   quor::WadyEncodeResult result;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    quor::encode_wady(pcm, 2, kRate, {}, result);
-    benchmark::DoNotOptimize(result.bytes.data());
-  }
-  const double per_run =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      static_cast<double>(state.iterations());
-  std::vector<std::int16_t> out(pcm.size());
-  const double copy = copy_seconds(std::span(result.bytes).subspan(quor::kWadyHeaderSize), out);
-  state.SetLabel(signal_name(static_cast<int>(state.range(0))));
-  state.counters["snr_db"] = result.snr_db;
-  state.counters["scale"] = result.scale;
-  state.counters["realtime"] = kSeconds / per_run;
-  state.counters["x_copy"] = per_run / copy;
-}
-
-void BM_EncodeFixedScale(benchmark::State& state) {
-  const auto& pcm = signal(static_cast<int>(state.range(0)));
-  quor::WadyEncodeResult result;
-  quor::WadyEncodeOptions options;
-  options.scale = quor::choose_wady_scale(pcm, 2);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     quor::encode_wady(pcm, 2, kRate, options, result);
@@ -171,6 +151,19 @@ void BM_EncodeFixedScale(benchmark::State& state) {
   state.SetLabel(signal_name(static_cast<int>(state.range(0))));
   state.counters["realtime"] = kSeconds / per_run;
   state.counters["x_copy"] = per_run / copy;
+  return result;
+}
+
+void BM_Encode(benchmark::State& state) {
+  quor::WadyEncodeResult result = time_encode(state, {});
+  state.counters["snr_db"] = result.snr_db;
+  state.counters["scale"] = result.scale;
+}
+
+void BM_EncodeFixedScale(benchmark::State& state) {
+  quor::WadyEncodeOptions options;
+  options.scale = quor::choose_wady_scale(signal(static_cast<int>(state.range(0))), 2);
+  time_encode(state, options);
 }
 
 void BM_Decode(benchmark::State& state) {
