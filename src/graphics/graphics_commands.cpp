@@ -187,32 +187,31 @@ int anim(Engine& e, const CommandRecord& r) {
 }  // namespace
 
 void register_graphics_commands(CommandTable& table) {
-  auto set = [&](RecordKind kind, CommandHandler handler) { table.handlers[static_cast<std::size_t>(kind)] = handler; };
-  set(RecordKind::bg, bg);
-  set(RecordKind::bg_keep, bg_keep);
-  set(RecordKind::spr, spr);
-  set(RecordKind::clear_sprites, clear_sprites_command);
-  set(RecordKind::ovr, ovr);
-  set(RecordKind::update, update);
-  set(RecordKind::pos_spr, pos_spr);
-  set(RecordKind::in_spr, in_spr);
-  set(RecordKind::out_spr, out_spr);
-  set(RecordKind::mov_spr, mov_spr);
-  set(RecordKind::bring, bring_command);
-  set(RecordKind::shake, shake);
-  set(RecordKind::mask, mask);
-  set(RecordKind::mfade, mfade);
-  set(RecordKind::make_mask, make_mask);
-  set(RecordKind::scroll, scroll);
-  set(RecordKind::object, object);
-  set(RecordKind::obj_load, obj_load);
-  set(RecordKind::obj_set_pass, obj_set_pass);
-  set(RecordKind::obj_set_position, obj_set_position);
-  set(RecordKind::obj_del, obj_del);
-  set(RecordKind::obj_anim_pass, obj_anim_pass);
-  set(RecordKind::obj_anim_position, obj_anim_position);
-  set(RecordKind::obj, obj);
-  set(RecordKind::anim, anim);
+  set_handler(table, RecordKind::bg, bg);
+  set_handler(table, RecordKind::bg_keep, bg_keep);
+  set_handler(table, RecordKind::spr, spr);
+  set_handler(table, RecordKind::clear_sprites, clear_sprites_command);
+  set_handler(table, RecordKind::ovr, ovr);
+  set_handler(table, RecordKind::update, update);
+  set_handler(table, RecordKind::pos_spr, pos_spr);
+  set_handler(table, RecordKind::in_spr, in_spr);
+  set_handler(table, RecordKind::out_spr, out_spr);
+  set_handler(table, RecordKind::mov_spr, mov_spr);
+  set_handler(table, RecordKind::bring, bring_command);
+  set_handler(table, RecordKind::shake, shake);
+  set_handler(table, RecordKind::mask, mask);
+  set_handler(table, RecordKind::mfade, mfade);
+  set_handler(table, RecordKind::make_mask, make_mask);
+  set_handler(table, RecordKind::scroll, scroll);
+  set_handler(table, RecordKind::object, object);
+  set_handler(table, RecordKind::obj_load, obj_load);
+  set_handler(table, RecordKind::obj_set_pass, obj_set_pass);
+  set_handler(table, RecordKind::obj_set_position, obj_set_position);
+  set_handler(table, RecordKind::obj_del, obj_del);
+  set_handler(table, RecordKind::obj_anim_pass, obj_anim_pass);
+  set_handler(table, RecordKind::obj_anim_position, obj_anim_position);
+  set_handler(table, RecordKind::obj, obj);
+  set_handler(table, RecordKind::anim, anim);
 }
 
 }  // namespace quor

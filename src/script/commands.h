@@ -72,6 +72,13 @@ struct CommandTable {
   std::array<CommandHandler, 256> handlers{};
 };
 
+enum class RecordKind : std::uint8_t;  // script/compiled.h
+
+// Puts `handler` in the table for the records of `kind`.
+inline void set_handler(CommandTable& table, RecordKind kind, CommandHandler handler) {
+  table.handlers[static_cast<std::size_t>(kind)] = handler;
+}
+
 // The line kinds, blocks, choices, jumps and calls, and the commands of
 // waiting and pacing, game state and development.
 void register_script_commands(CommandTable&);

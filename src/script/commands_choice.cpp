@@ -121,9 +121,9 @@ int switch_(Engine& e, const CommandRecord& r) {
 }  // namespace
 
 void register_choice_commands(CommandTable& table) {
-  table.handlers[static_cast<std::size_t>(RecordKind::select)] = select;
-  table.handlers[static_cast<std::size_t>(RecordKind::clickmap)] = click_map;
-  table.handlers[static_cast<std::size_t>(RecordKind::switch_)] = switch_;
+  set_handler(table, RecordKind::select, select);
+  set_handler(table, RecordKind::clickmap, click_map);
+  set_handler(table, RecordKind::switch_, switch_);
 }
 
 }  // namespace quor

@@ -185,31 +185,28 @@ int stop(Engine& e, const CommandRecord&) {
 }  // namespace
 
 void register_flow_commands(CommandTable& table) {
-  auto set = [&table](RecordKind kind, CommandHandler handler) {
-    table.handlers[static_cast<std::size_t>(kind)] = handler;
-  };
   for (RecordKind kind : {RecordKind::no_op, RecordKind::comment, RecordKind::label, RecordKind::unmatched})
-    set(kind, ignore_record);
+    set_handler(table, kind, ignore_record);
   table.handlers[11] = ignore_record;  // kinds 11 and 15 are never written
   table.handlers[15] = ignore_record;
-  set(RecordKind::message, message_line);
-  set(RecordKind::empty_line, empty_line);
-  set(RecordKind::page_wait, page_wait);
-  set(RecordKind::line_wait, line_wait);
-  set(RecordKind::speaker_name, speaker_by_name);
-  set(RecordKind::speaker_text, speaker_by_text);
-  set(RecordKind::block_open, block_open);
-  set(RecordKind::block_close, block_close);
-  set(RecordKind::option, leave_choice);
-  set(RecordKind::break_, leave_choice);
-  set(RecordKind::if_, if_or_loop);
-  set(RecordKind::loop, if_or_loop);
-  set(RecordKind::else_, else_);
-  set(RecordKind::go, go);
-  set(RecordKind::jmp, jump);
-  set(RecordKind::call, call);
-  set(RecordKind::end, return_);
-  set(RecordKind::stop, stop);
+  set_handler(table, RecordKind::message, message_line);
+  set_handler(table, RecordKind::empty_line, empty_line);
+  set_handler(table, RecordKind::page_wait, page_wait);
+  set_handler(table, RecordKind::line_wait, line_wait);
+  set_handler(table, RecordKind::speaker_name, speaker_by_name);
+  set_handler(table, RecordKind::speaker_text, speaker_by_text);
+  set_handler(table, RecordKind::block_open, block_open);
+  set_handler(table, RecordKind::block_close, block_close);
+  set_handler(table, RecordKind::option, leave_choice);
+  set_handler(table, RecordKind::break_, leave_choice);
+  set_handler(table, RecordKind::if_, if_or_loop);
+  set_handler(table, RecordKind::loop, if_or_loop);
+  set_handler(table, RecordKind::else_, else_);
+  set_handler(table, RecordKind::go, go);
+  set_handler(table, RecordKind::jmp, jump);
+  set_handler(table, RecordKind::call, call);
+  set_handler(table, RecordKind::end, return_);
+  set_handler(table, RecordKind::stop, stop);
 }
 
 }  // namespace quor

@@ -103,35 +103,26 @@ int watch(Engine& e, const CommandRecord& r) {
 }  // namespace
 
 void register_pacing_commands(CommandTable& table) {
-  auto set = [&table](RecordKind kind, CommandHandler handler) {
-    table.handlers[static_cast<std::size_t>(kind)] = handler;
-  };
-  set(RecordKind::sleep, sleep);
-  set(RecordKind::until, until);
-  set(RecordKind::click, click);
-  set(RecordKind::vsync, vsync);
-  set(RecordKind::game, yield_only);
-  set(RecordKind::whipper, yield_only);
+  set_handler(table, RecordKind::sleep, sleep);
+  set_handler(table, RecordKind::until, until);
+  set_handler(table, RecordKind::click, click);
+  set_handler(table, RecordKind::vsync, vsync);
+  set_handler(table, RecordKind::game, yield_only);
+  set_handler(table, RecordKind::whipper, yield_only);
 }
 
 void register_game_state_commands(CommandTable& table) {
-  auto set = [&table](RecordKind kind, CommandHandler handler) {
-    table.handlers[static_cast<std::size_t>(kind)] = handler;
-  };
-  set(RecordKind::gameinit, game_init);
-  set(RecordKind::gameclr, game_clear);
-  set(RecordKind::title, title);
-  set(RecordKind::savectrl, save_control);
+  set_handler(table, RecordKind::gameinit, game_init);
+  set_handler(table, RecordKind::gameclr, game_clear);
+  set_handler(table, RecordKind::title, title);
+  set_handler(table, RecordKind::savectrl, save_control);
 }
 
 void register_development_commands(CommandTable& table) {
-  auto set = [&table](RecordKind kind, CommandHandler handler) {
-    table.handlers[static_cast<std::size_t>(kind)] = handler;
-  };
-  set(RecordKind::dbg_mode, debug_mode);
-  set(RecordKind::watch, watch);
-  set(RecordKind::maintenance, yield_only);  // the build routine belongs to the tools (quorc)
-  set(RecordKind::tw_set, continue_only);
+  set_handler(table, RecordKind::dbg_mode, debug_mode);
+  set_handler(table, RecordKind::watch, watch);
+  set_handler(table, RecordKind::maintenance, yield_only);  // the build routine belongs to the tools (quorc)
+  set_handler(table, RecordKind::tw_set, continue_only);
 }
 
 }  // namespace quor

@@ -62,12 +62,11 @@ void rebuild_click_map(Engine& e) { rebuild_choice_drawables(e); }
 }  // namespace
 
 void register_text_commands(CommandTable& table) {
-  auto set = [&](RecordKind kind, CommandHandler handler) { table.handlers[static_cast<std::size_t>(kind)] = handler; };
-  set(RecordKind::win_open, win_open);
-  set(RecordKind::win_close, win_close);
-  set(RecordKind::cls, cls);
-  set(RecordKind::special, special);
-  set(RecordKind::face, face);
+  set_handler(table, RecordKind::win_open, win_open);
+  set_handler(table, RecordKind::win_close, win_close);
+  set_handler(table, RecordKind::cls, cls);
+  set_handler(table, RecordKind::special, special);
+  set_handler(table, RecordKind::face, face);
 }
 
 void start_text_module(Engine& e) {
