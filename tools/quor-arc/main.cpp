@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 
+#include "common/files.h"
 #include "kit/sjis.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
@@ -28,25 +29,15 @@ using namespace quor;
 
 namespace {
 
+using quor::tools::read_file;
+using quor::tools::write_file;
+
 using Bytes = std::vector<std::uint8_t>;
 
 const std::map<std::string, ArchiveKind> kKindNames = {{"scripts", ArchiveKind::Scripts},
                                                        {"pictures", ArchiveKind::Pictures},
                                                        {"picture-names", ArchiveKind::PictureNames},
                                                        {"music", ArchiveKind::Music}};
-
-bool read_file(const fs::path& path, Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool write_file(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 std::string lower(std::string text) {
   for (char& c : text)

@@ -3,21 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
+#include "common/files.h"
 #include "resources/config_text.h"
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
+using quor::tools::read_file;
+using quor::tools::write_file;
 
 int build(const std::string& input, const std::string& output) {
   std::string text;
@@ -31,9 +25,7 @@ int build(const std::string& input, const std::string& output) {
     std::cerr << input << ": " << error << "\n";
     return 1;
   }
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
-  if (!out) {
+  if (!write_file(output, raw)) {
     std::cerr << "quor-config: cannot write " << output << "\n";
     return 1;
   }
@@ -56,9 +48,11 @@ int dump(const std::string& input, const std::string& output) {
     std::cout << text;
     return 0;
   }
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out << text;
-  return out ? 0 : 1;
+  if (!write_file(output, text)) {
+    std::cerr << "quor-config: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "common/files.h"
 #include "painter.h"
 #include "window_pictures.h"
 #include "resources/png_io.h"
@@ -272,9 +272,7 @@ bool write_bmp_file(const std::filesystem::path& path, const Image& image) {
     for (int x = 0; x < image.width; ++x) put_le(out, image.pixels[static_cast<std::size_t>(y) * image.width + x], 3);
     out.append(static_cast<std::size_t>(row - image.width * 3), '\0');
   }
-  std::ofstream file(path, std::ios::binary);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file);
+  return quor::tools::write_file(path, out);
 }
 
 bool write_picture(const std::filesystem::path& dir, const std::string& name) {

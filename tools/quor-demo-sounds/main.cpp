@@ -18,11 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "common/files.h"
 #include "kit/audio.h"
 #include "ogg_writer.h"
 #include "sound/wady_wav.h"
@@ -222,9 +222,7 @@ Track test_loop() {
 bool write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return quor::tools::write_file(path, bytes);
 }
 
 std::vector<std::uint8_t> ogg(const Track& t) { return encode_ogg({&t}, 0.4f); }

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 
+#include "common/files.h"
 #include "core/engine.h"
 #include "core/main_loop.h"
 #include "core/run.h"
@@ -64,13 +62,6 @@ bool parse_size(const std::string& text, int& width, int& height) {
   return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
 }
 
-bool read_text_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 const char* result_text(quor::RunResult result) {
   switch (result) {
     case quor::RunResult::Played: return "played";
@@ -103,7 +94,7 @@ int run(const Options& o) {
   std::vector<quor::kit::InputEvent> events;
   if (!o.events_path.empty()) {
     std::string text;
-    if (!read_text_file(o.events_path, text)) {
+    if (!quor::tools::read_file(o.events_path, text)) {
       std::fprintf(stderr, "quor-headless: cannot read %s\n", o.events_path.c_str());
       return 2;
     }
@@ -129,12 +120,15 @@ int run(const Options& o) {
   kit.on_present = [&](const quor::kit::Image& frame) {
     int n = quor::kit::presented_frames(kit);
     for (auto [it, end] = shots.equal_range(n); it != end; ++it)
-      if (std::string why; !quor::write_png_file(it->second, frame, why))
-        ++failures, std::fprintf(stderr, "quor-headless: %s: %s\n", it->second.c_str(), why.c_str());
+      if (std::string why; !quor::write_png_file(it->second, frame, why)) {
+        ++failures;
+        std::fprintf(stderr, "quor-headless: %s: %s\n", it->second.c_str(), why.c_str());
+      }
     for (auto [it, end] = dumps.equal_range(n); it != end; ++it) {
-      std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
-      out << quor::dump_engine_state(engine);
-      if (!out) ++failures, std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
+      if (!quor::tools::write_file(it->second, quor::dump_engine_state(engine))) {
+        ++failures;
+        std::fprintf(stderr, "quor-headless: cannot write %s\n", it->second.c_str());
+      }
     }
   };
 
@@ -147,9 +141,10 @@ int run(const Options& o) {
   if (!wav_path.empty()) {
     const std::vector<std::int16_t>& samples = quor::kit::captured_audio(kit);
     std::vector<std::uint8_t> wav = quor::make_wav({quor::kit::kMixRate, quor::kit::kMixChannels, samples});
-    std::ofstream out(wav_path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    if (!out) ++failures, std::fprintf(stderr, "quor-headless: cannot write %s\n", wav_path.c_str());
+    if (!quor::tools::write_file(wav_path, wav)) {
+      ++failures;
+      std::fprintf(stderr, "quor-headless: cannot write %s\n", wav_path.c_str());
+    }
   }
   std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
               quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());

@@ -6,10 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 
+#include "common/files.h"
 #include "resources/picture.h"
 #include "resources/png_io.h"
 
@@ -17,20 +17,10 @@ using namespace quor;
 
 namespace {
 
+using quor::tools::read_file;
+using quor::tools::write_file;
+
 using Bytes = std::vector<std::uint8_t>;
-
-bool read_file(const std::string& path, Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 const std::map<std::string, int> kStages = {{"auto", -1},
                                             {"lz", 0},

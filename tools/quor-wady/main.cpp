@@ -6,28 +6,17 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "common/files.h"
 #include "kit/audio.h"
 #include "sound/wady.h"
 #include "sound/wady_wav.h"
 
 namespace {
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+using quor::tools::read_file;
+using quor::tools::write_file;
 
 int fail(const std::string& message) {
   std::cerr << "quor-wady: " << message << "\n";

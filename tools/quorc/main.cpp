@@ -13,32 +13,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "kit/sjis.h"
 #include "script/compiler.h"
 #include "script/source.h"
 
 namespace fs = std::filesystem;
+using quor::tools::read_file;
+using quor::tools::write_file;
 
 namespace {
-
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
 
 bool has_source_extension(const fs::path& path) {
   std::string ext = path.extension().string();
@@ -73,14 +62,14 @@ bool is_def_script(const fs::path& path) {
 
 // A source file as Shift_JIS text; encoding errors are printed.
 std::optional<std::string> load_source(const fs::path& path, bool utf8) {
-  auto bytes = read_file(path);
-  if (!bytes) {
+  std::string bytes;
+  if (!read_file(path, bytes)) {
     std::cerr << "quorc: " << path.string() << ": cannot read\n";
     return std::nullopt;
   }
   if (!utf8) return bytes;
   std::vector<quor::EncodingError> errors;
-  auto converted = quor::source_from_utf8(*bytes, errors);
+  auto converted = quor::source_from_utf8(bytes, errors);
   for (const auto& e : errors) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", e.code_point);

@@ -11,33 +11,22 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "kit/sjis.h"
 #include "resources/archive.h"
 #include "script/decompiler.h"
 #include "script/source.h"
 
 namespace fs = std::filesystem;
+using quor::tools::read_file;
+using quor::tools::write_file;
 
 namespace {
-
-std::optional<std::vector<std::uint8_t>> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out);
-}
 
 // A scripts archive starts with "QX"; a compiled script with its body size,
 // which would have to be over 800 MB to spell that.
@@ -136,12 +125,12 @@ int main(int argc, char** argv) {
     settings.key = *key;
   }
   if (!def_path.empty()) {
-    auto def = read_file(def_path);
-    if (!def) {
+    std::string def;
+    if (!read_file(def_path, def)) {
       std::cerr << "quordc: " << def_path << ": cannot read\n";
       return 1;
     }
-    settings.options.global_defines = quor::read_global_defines(std::string(def->begin(), def->end()));
+    settings.options.global_defines = quor::read_global_defines(def);
   }
   if (!settings.out_dir.empty()) {
     std::error_code ec;
@@ -151,16 +140,16 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const auto& input : inputs) {
     fs::path path(input);
-    auto bytes = read_file(path);
-    if (!bytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_file(path, bytes)) {
       std::cerr << "quordc: " << input << ": cannot read\n";
       ok = false;
       continue;
     }
-    if (looks_like_archive(*bytes)) {
+    if (looks_like_archive(bytes)) {
       ok = decompile_archive(path, settings) && ok;
     } else {
-      ok = decompile_one(input, *bytes, target_folder(path, settings) / source_name_for(path), settings) && ok;
+      ok = decompile_one(input, bytes, target_folder(path, settings) / source_name_for(path), settings) && ok;
     }
   }
   return ok ? 0 : 1;
