@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "graphics/compose.h"
+#include "core/frame.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
 #include "graphics/transition.h"
@@ -132,7 +132,7 @@ struct Scene {
     load_object(e, 2, "STAR", 2);
     set_object_position(e, 2, 1100, 60);
     show_message_window();
-    draw_frame(e);
+    compose_frame(e);
     kit::present(kit);
     start_transition(e, 200);  // a crossfade of 7300 units: it runs through every measured frame
 
@@ -168,7 +168,7 @@ struct Scene {
     e.state.text_font_name = kit::sjis("ＭＳ ゴシック");
     e.state.text_size = 22;
     e.state.glyph_cell_size = 38;
-    start_text_module(e);
+    start_text(e);
     init_message_window(e);
     build_glyph_atlas(e);
     setting(e.vars, 67) = 200;
@@ -183,7 +183,7 @@ struct Scene {
 
   void frame() {
     e.transition.progress = e.transition.total / 2;  // keep the crossfade half-way
-    draw_frame(e);
+    compose_frame(e);
   }
 
   // Each layer's bytes copied once, row by row into a frame buffer.

@@ -41,7 +41,8 @@ struct ScriptEngine {
   explicit ScriptEngine(const std::string& source) {
     kit.platform = kit::make_headless_platform();
     bytes = compile_script(kit::sjis(source), {}).bytes;
-    register_script_commands(e.commands);
+    start_script(e);
+    set_idle_text_services(e.services);
     create_script_slots(e);
     e.interpreter.loader = [this](std::string_view, std::vector<std::uint8_t>& out, int& base) {
       out = bytes;
@@ -147,8 +148,6 @@ void BM_CallgrindWindow(benchmark::State& state) {
 // kWindowRecords of them ran.
 void BM_CallgrindStepLoop(benchmark::State& state) {
   ScriptEngine s(repeated("!V1=V1+1\n", kWindowRecords + 1000));
-  s.e.script_hooks.typing_busy = [](Engine&) { return false; };
-  s.e.script_hooks.window_fading = [](Engine&) { return false; };
   int records = 0;
   for (auto _ : state) {
     s.e.interpreter.slots[kStorySlot].resume_offset = 0;

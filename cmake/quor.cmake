@@ -1,15 +1,11 @@
-# quor_library(NAME DIR DEPS...): a static library of every source in DIR and its
-# sub-folders, public headers rooted at src/.
+# quor_library(NAME DIR [PUBLIC deps...] [PRIVATE deps...]): a static library
+# of every source in DIR and its sub-folders, public headers rooted at src/.
 function(quor_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
-  if(NOT sources)
-    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
-    file(WRITE ${sources} "// this folder has no sources yet\n")
-  endif()
   add_library(quor_${name} STATIC ${sources})
   target_include_directories(quor_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(quor_${name} PUBLIC ${ARGN})
+  target_link_libraries(quor_${name} ${ARGN})
   target_compile_options(quor_${name} PRIVATE ${QUOR_WARNINGS})
 endfunction()
 

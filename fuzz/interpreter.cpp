@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kit::Kit& kit = shared_kit();
   kit.reporter.lines.clear();
   Engine e(kit);
-  register_script_commands(e.commands);
+  // The interpreter alone: the other modules' commands stay unregistered.
+  start_script(e);
+  set_idle_text_services(e.services);
   create_script_slots(e);
   const std::vector<std::uint8_t> main_script = script_from(data, size);
   const std::vector<std::uint8_t> raw(data, data + size);

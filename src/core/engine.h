@@ -12,6 +12,7 @@
 #include "script/debug.h"
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
+#include "script/services.h"
 #include "sound/sound_state.h"
 #include "state/state.h"
 #include "state/variables.h"
@@ -26,14 +27,6 @@ struct EngineOptions {
   bool debug = false;         // keep and print error reports, write "ERR_LOG.TXT" at the end
   bool single_instance = true;
   std::string scramble_key;   // empty: the default key of script archives
-};
-
-struct Engine;
-
-// Frame routines of the core that lower modules call back into (blocking
-// effects keep the picture, sound and input alive through the inner frame).
-struct EngineHooks {
-  int (*inner_frame)(Engine&) = nullptr;  // returns the frame-skip count it measured
 };
 
 // Modules keep their records here and their operations take the Engine; the
@@ -53,11 +46,9 @@ struct Engine {
   Layers layers;
   Transition transition;
   ObjectLayer objects;
-  GraphicsHooks graphics_hooks;
-  EngineHooks hooks;
   Interpreter interpreter;
   CommandTable commands;
-  ScriptHooks script_hooks;
+  Services services;
   DebugState debug;
   DotFont dot_font;
   Sound sound;
@@ -66,7 +57,6 @@ struct Engine {
   MessageWindow window;
   Choices choices;
   BacklogLists backlog_lists;
-  TextServices text_services;
 };
 
 }  // namespace quor

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "core/display_mode.h"
+#include "core/quick_actions.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
 #include "script/interpreter.h"
+#include "sound/sound.h"
 #include "text/choices.h"
 #include "text/typing.h"
 #include "text/window.h"
@@ -16,7 +18,6 @@ namespace {
 constexpr int kPlayState = 53001;
 constexpr int kEffectCut = 53019;
 constexpr int kHandledVariable = 53015;
-constexpr int kBacklogStyle = 56;   // 0 in-window backlog, 1 backlog screen
 constexpr int kWindowMode = 60;
 constexpr int kVoiceContinues = 63;  // 0: a click stops the voice
 constexpr int kSkipSetting = 65;
@@ -28,12 +29,8 @@ bool mouse_outside_screen(const EngineState& s) {
   return s.mouse_x >= s.screen_width || s.mouse_y >= s.screen_height;
 }
 
-void call(Engine& e, void (*service)(Engine&)) {
-  if (service != nullptr) service(e);
-}
-
 void stop_voice_on_click(Engine& e) {
-  if (setting(e.vars, kVoiceContinues) == 0) call(e, e.text_services.stop_voice);
+  if (setting(e.vars, kVoiceContinues) == 0) stop_voice(e);
 }
 
 // A dropped file starts the script of its name from the beginning.
@@ -159,7 +156,7 @@ int press_on_overlay(Engine& e) {
     case kOverlaySaveLoad: return 1;  // their press handlers are wired as the screens land
     case kOverlayPanic:
       s.overlay = kOverlayNone;
-      call(e, e.text_services.apply_sound_volumes);
+      apply_sound_volumes(e);
       close_panic_picture(e);
       return 1;
     default: return -1;
@@ -195,14 +192,13 @@ bool press_in_story(Engine& e, int bits) {
     update_buttons(e);
     return true;
   }
-  if (click_button(e)) return true;
+  if (int action = click_button(e)) {
+    run_quick_action(e, action);
+    return true;
+  }
   return story_click(e, bits);
 }
 
-void open_backlog(Engine& e) {
-  const TextServices& services = e.text_services;
-  call(e, setting(e.vars, kBacklogStyle) == 0 ? services.open_window_backlog : services.open_backlog_screen);
-}
 
 bool space_key(Engine& e) {
   if (e.state.overlay == kOverlayWindowHidden) {
@@ -211,7 +207,7 @@ bool space_key(Engine& e) {
     e.state.overlay = kOverlayNone;
     return true;
   }
-  if (window_shown(e)) run_button(e, kActionHide);
+  if (window_shown(e)) run_quick_action(e, kActionHide);
   return true;
 }
 
@@ -251,7 +247,10 @@ bool on_button_pressed(Engine& e, int bits) {
   switch (s.scene_mode) {
     case kSceneStory: return press_in_story(e, bits);
     case kSceneChoice:
-      if (!click_button(e)) choose(e);
+      if (int action = click_button(e))
+        run_quick_action(e, action);
+      else
+        choose(e);
       return true;
     case kSceneClickMap: choose(e); return true;
     case kSceneViewer:
@@ -306,10 +305,9 @@ bool on_wheel(Engine& e) {
       }
       return true;
     }
-    if (s.wheel > 0 && e.typing.state == kTypingIdle) {
-      open_backlog(e);
-      return true;
-    }
+    // The wheel away from the player is the backlog's (setting 56 picks the
+    // view); it is taken even while neither view is built.
+    if (s.wheel > 0 && e.typing.state == kTypingIdle) return true;
   }
   return false;
 }
@@ -323,14 +321,14 @@ bool on_key_pressed(Engine& e, int code) {
     case kKeyEnter: return on_button_pressed(e, kit::kMouseLeft);
     case kKeyBackspace:
       if (!playing) return false;
-      run_button(e, kActionBacklog);
+      run_quick_action(e, kActionBacklog);
       return true;
     case kKeyW:
       switch_window_mode(e, setting(e.vars, kWindowMode) == kModeMaximised ? kModeWindow : kModeMaximised);
       return true;
     case kKeyR:
       if (!playing) return false;
-      run_button(e, kActionReplayVoice);
+      run_quick_action(e, kActionReplayVoice);
       return true;
     case kKeyLeftCtrl:
     case kKeyRightCtrl:
@@ -338,13 +336,13 @@ bool on_key_pressed(Engine& e, int code) {
       return true;
     case kKeyA:
       if (!playing) return false;
-      run_button(e, kActionAuto);
+      run_quick_action(e, kActionAuto);
       return true;
     case kKeyS:
       if (play_state(e) != 1) return false;
-      run_button(e, kActionQuickSave);
+      run_quick_action(e, kActionQuickSave);
       return true;
-    case kKeyL: run_button(e, kActionQuickLoad); return true;
+    case kKeyL: run_quick_action(e, kActionQuickLoad); return true;
     case kKeySpace: return playing && space_key(e);
     case kKeyUp: return playing && arrow_key(e, 2);
     case kKeyDown: return playing && arrow_key(e, -2);

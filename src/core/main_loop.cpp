@@ -1,9 +1,10 @@
 #include "core/main_loop.h"
 
 #include "core/input.h"
-#include "graphics/compose.h"
+#include "core/frame.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
+#include "text/typing.h"
 #include "text/window.h"
 
 namespace quor {
@@ -15,14 +16,9 @@ void measure_frame(Engine& e) {
 
 // Story scene work of one frame: click waits that skip or auto mode end, the
 // sound waits, the script's step loop, and one frame of message typing.
-// Page ends and typing are services of the text module (script hooks); while
-// one is missing nothing is typed.
 void story_frame(Engine& e) {
   EngineState& s = e.state;
-  const ScriptHooks& hooks = e.script_hooks;
-  auto end_page = [&] {
-    if (hooks.end_page) hooks.end_page(e);
-  };
+  auto end_page = [&] { clear_page(e); };
   auto voice_playing = [&] { return is_voice_playing(e); };
   auto effect_playing = [&] { return is_effect_playing(e); };
   if (s.skip_mode) {
@@ -58,8 +54,7 @@ void story_frame(Engine& e) {
     default:
       break;
   }
-  // TypeMessageFrame of the text module.
-  if (hooks.type_message_frame) hooks.type_message_frame(e);
+  type_message_frame(e);
 }
 
 }  // namespace
@@ -69,8 +64,6 @@ int compute_frame_skip(int elapsed_ms) {
   int skip = elapsed_ms / kFramePeriodMs;
   return skip > kSkipCeiling ? 0 : skip;
 }
-
-void compose_frame(Engine& e) { draw_frame(e); }
 
 void frame_step(Engine& e) {
   EngineState& s = e.state;

@@ -16,7 +16,5 @@ void frame_step(Engine&);
 // A reduced frame for blocking effects: input, sound, picture and present;
 // returns the frame-skip count it measured.
 int inner_frame(Engine&);
-// Draws the whole picture into the back buffer.
-void compose_frame(Engine&);
 
 }  // namespace quor

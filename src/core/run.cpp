@@ -1,23 +1,17 @@
 #include "core/run.h"
 
+#include "core/frame.h"
 #include "core/main_loop.h"
+#include "core/start.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
-#include "graphics/graphics_commands.h"
-#include "graphics/rebuild.h"
-#include "script/commands.h"
-#include "sound/sound_commands.h"
 
 namespace quor {
 
 void restore_drawables(Engine& e) { rebuild_drawables(e, true); }
 
 RunResult start_engine(Engine& e) {
-  e.hooks.inner_frame = inner_frame;
-  e.script_hooks.initialise_game_state = initialise_game_state;
-  register_script_commands(e.commands);
-  register_sound_commands(e.commands);
-  register_graphics_commands(e.commands);
+  start_modules(e);
   if (!e.options.scramble_key.empty()) {
     auto key = parse_scramble_key(e.options.scramble_key);
     if (!key) return RunResult::BadOption;

@@ -8,15 +8,14 @@
 #include <filesystem>
 
 #include "core/display_mode.h"
+#include "core/frame.h"
 #include "core/window_menu.h"
 #include "graphics/cache.h"
-#include "graphics/rebuild.h"
 #include "graphics/sets.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
 #include "script/interpreter.h"
 #include "text/glyphs.h"
-#include "text/text_module.h"
 #include "text/window.h"
 #include "sound/sound.h"
 
@@ -238,7 +237,6 @@ void second_startup_stage(Engine& e) {
     return;
   }
 
-  start_text_module(e);                                      // 13: text services and commands
   init_message_window(e);                                    // 14: window pictures and quick buttons
   choose_text_font(e, kit::japanese_font_families(e.kit));  // 15: font, size, glyph atlas
   build_glyph_atlas(e);

@@ -15,14 +15,6 @@
 namespace quor {
 namespace {
 
-constexpr int kSceneNone = 4;    // a scene mode that draws nothing of its own
-constexpr int kSceneBlank = 8;   // nothing at all
-constexpr int kObjectsOnly = 3;  // object layer mode that hides everything else
-
-void run(Engine& e, void (*step)(Engine&)) {
-  if (step != nullptr) step(e);
-}
-
 void draw_background(Engine& e) {
   const Layers& l = e.layers;
   int x0 = e.state.screen_offset_x + l.shake_x, y0 = e.state.screen_offset_y + l.shake_y;
@@ -82,85 +74,6 @@ void draw_sprites(Engine& e) {
   }
 }
 
-// Background, objects below the sprites, sprites, overlay, each moved by the shake.
-void draw_scene(Engine& e) {
-  Layers& l = e.layers;
-  advance_shake(e, l.shake_x, l.shake_y);
-  draw_background(e);
-  draw_objects(e, 1, l.shake_x, l.shake_y);
-  draw_sprites(e);
-  kit::draw_image(e.kit, e.state.screen_offset_x + l.shake_x, e.state.screen_offset_y + l.shake_y,
-                  l.overlay_drawable, true);
-}
-
-// True when the frame will start with the background over the whole back
-// buffer (it is drawn without transparency), which makes clearing it first a
-// wasted pass.
-bool background_covers_target(Engine& e) {
-  const EngineState& s = e.state;
-  if (s.overlay == kOverlayPanic || system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) return false;
-  if (s.scene_mode == kSceneClickMap || s.scene_mode == kSceneNone || s.scene_mode == kSceneViewer ||
-      s.scene_mode == kSceneStaffRoll || s.scene_mode == kSceneBlank) {
-    return false;
-  }
-  if (e.transition.shake.mode != 0 || s.screen_offset_x != 0 || s.screen_offset_y != 0) return false;
-  if (kit::find_drawable(e.kit, e.objects.movie_drawable) != nullptr) return false;
-  const kit::Drawable* background = kit::find_drawable(e.kit, e.layers.background_drawable);
-  return background != nullptr && background->image.width >= e.kit.back_buffer.width &&
-         background->image.height >= e.kit.back_buffer.height;
-}
-
-// A movie drawable is shown stretched over the screen until it stops. True
-// when it took the frame.
-bool movie_step(Engine& e) {
-  ObjectLayer& o = e.objects;
-  if (kit::find_drawable(e.kit, o.movie_drawable) == nullptr) return false;
-  bool playing = e.graphics_hooks.movie_playing != nullptr && e.graphics_hooks.movie_playing(e);
-  if (!playing) {
-    kit::delete_drawable(e.kit, o.movie_drawable);
-    o.movie_drawable = kit::kNoHandle;
-    e.state.blocking_visual = 0;
-    return false;
-  }
-  const EngineState& s = e.state;
-  kit::draw_stretched(e.kit, s.screen_offset_x, s.screen_offset_y, s.screen_offset_x + s.screen_width,
-                      s.screen_offset_y + s.screen_height, o.movie_drawable, false);
-  return true;
-}
-
-// Overlay screen, dialog, panel and the transition, over whatever the scene drew.
-void draw_screens_and_transition(Engine& e) {
-  const GraphicsHooks& h = e.graphics_hooks;
-  const EngineState& s = e.state;
-  if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings || s.overlay == kOverlaySaveLoad) {
-    run(e, h.draw_overlay_screen);
-  }
-  if (s.dialog_kind != 0) run(e, h.draw_dialog);
-  if (s.panel_kind != 0) run(e, h.draw_panel);
-  transition_frame(e);
-  kit::set_blend(e.kit, kit::Blend::Alpha, 255);
-}
-
-// Steps 6-11: the running scene, then the screens over it. False when the
-// frame ends without them.
-bool draw_running_scene(Engine& e) {
-  const GraphicsHooks& h = e.graphics_hooks;
-  switch (e.state.scene_mode) {
-    case kSceneClickMap: run(e, h.draw_click_map); return true;
-    case kSceneNone: return true;
-    case kSceneViewer: run(e, h.draw_viewer); return true;
-    case kSceneStaffRoll: run(e, h.draw_staff_roll); return false;
-    case kSceneBlank: return false;
-    default: break;
-  }
-  draw_scene(e);
-  run(e, h.draw_message_window);
-  draw_objects(e, 2, e.layers.shake_x, e.layers.shake_y);
-  if (e.state.overlay == kOverlayWindowBacklog) return false;
-  if (e.state.scene_mode == kSceneChoice) run(e, h.draw_choices);
-  return true;
-}
-
 // The base picture of the background for a thumbnail, by its kind of name.
 // A set's base is its first line's picture, not the set name; a colour has
 // no cache entry at all.
@@ -200,25 +113,43 @@ void blend_overlay_into(Engine& e, int image) {
 
 }  // namespace
 
-void draw_frame(Engine& e) {
-  const GraphicsHooks& h = e.graphics_hooks;
-  EngineState& s = e.state;
-  run(e, h.refresh_text_layer);
-  kit::set_draw_target(e.kit, kit::kBackBuffer);
-  if (!background_covers_target(e)) kit::clear_target(e.kit);
-  kit::set_blend(e.kit, kit::Blend::Alpha, 255);
-  if (movie_step(e)) {
-    s.frame_skip = 0;
-    return;
+void draw_scene(Engine& e) {
+  Layers& l = e.layers;
+  advance_shake(e, l.shake_x, l.shake_y);
+  draw_background(e);
+  draw_objects(e, 1, l.shake_x, l.shake_y);
+  draw_sprites(e);
+  kit::draw_image(e.kit, e.state.screen_offset_x + l.shake_x, e.state.screen_offset_y + l.shake_y,
+                  l.overlay_drawable, true);
+}
+
+bool background_covers_target(Engine& e) {
+  const EngineState& s = e.state;
+  if (s.overlay == kOverlayPanic || system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) return false;
+  if (s.scene_mode == kSceneClickMap || s.scene_mode == kSceneNone || s.scene_mode == kSceneViewer ||
+      s.scene_mode == kSceneStaffRoll || s.scene_mode == kSceneBlank) {
+    return false;
   }
-  if (s.overlay == kOverlayPanic) {
-    run(e, h.draw_panic_picture);
-  } else if (system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) {
-    draw_objects(e, 1);
-  } else if (draw_running_scene(e)) {
-    draw_screens_and_transition(e);
+  if (e.transition.shake.mode != 0 || s.screen_offset_x != 0 || s.screen_offset_y != 0) return false;
+  if (kit::find_drawable(e.kit, e.objects.movie_drawable) != nullptr) return false;
+  const kit::Drawable* background = kit::find_drawable(e.kit, e.layers.background_drawable);
+  return background != nullptr && background->image.width >= e.kit.back_buffer.width &&
+         background->image.height >= e.kit.back_buffer.height;
+}
+
+bool draw_movie(Engine& e) {
+  ObjectLayer& o = e.objects;
+  if (kit::find_drawable(e.kit, o.movie_drawable) == nullptr) return false;
+  if (!o.movie_playing) {
+    kit::delete_drawable(e.kit, o.movie_drawable);
+    o.movie_drawable = kit::kNoHandle;
+    e.state.blocking_visual = 0;
+    return false;
   }
-  s.frame_skip = 0;
+  const EngineState& s = e.state;
+  kit::draw_stretched(e.kit, s.screen_offset_x, s.screen_offset_y, s.screen_offset_x + s.screen_width,
+                      s.screen_offset_y + s.screen_height, o.movie_drawable, false);
+  return true;
 }
 
 int compose_background_image(Engine& e, std::string_view given) {
@@ -244,16 +175,15 @@ int compose_background_image(Engine& e, std::string_view given) {
   return image;
 }
 
-int compose_scene_image(Engine& e) {
+int new_scene_image(Engine& e) {
   Layers& l = e.layers;
   kit::delete_image(e.kit.images, l.scene_image);
-  int image = kit::create_image(e.kit.images, e.state.screen_width, e.state.screen_height, true);
-  l.scene_image = image;
-  if (e.state.scene_mode == kSceneClickMap) {
-    if (e.graphics_hooks.scene_image_click_map) e.graphics_hooks.scene_image_click_map(e, image);
-    return image;
-  }
-  if (e.state.scene_mode == kSceneNone) return image;
+  l.scene_image = kit::create_image(e.kit.images, e.state.screen_width, e.state.screen_height, true);
+  return l.scene_image;
+}
+
+void blend_scene_layers(Engine& e, int image) {
+  Layers& l = e.layers;
   if (l.background_drawable != kit::kNoHandle) blend_image(e.kit.images, image, 0, 0, background_base_image(e));
   for (int i = 0; i < l.part_count; ++i) {
     int entry = l.parts[i];
@@ -266,8 +196,6 @@ int compose_scene_image(Engine& e) {
   for (int i = 0; i < count; ++i) {
     if (l.slots[i].entry_count != 0) blend_sprite_into(e, image, l.slots[i]);
   }
-  if (e.graphics_hooks.scene_image_text) e.graphics_hooks.scene_image_text(e, image);
-  return image;
 }
 
 }  // namespace quor

@@ -24,18 +24,16 @@ constexpr int kMaxObjectValues = 5;  // OBJ: x, y, opacity and two more
 
 // A new scene starts without a speaker: the name plate goes away.
 void clear_speaker(Engine& e) {
-  if (e.script_hooks.set_speaker) e.script_hooks.set_speaker(e, {});
+  e.services.set_speaker(e, {});
 }
 
 // BG, GRA and BGKEEP: effect byte, picture name.
 int background(Engine& e, const CommandRecord& r, bool keep_sprites) {
   const int effect = r.byte(0);
   const std::string name(r.text(e, 1));
-  if (e.state.scene_mode == kSceneStaffRoll) {
-    // The staff roll shows the picture behind its lines instead.
-    if (e.graphics_hooks.set_roll_picture) e.graphics_hooks.set_roll_picture(e, name);
-    return effect == 0 ? kStepContinue : kStepYield;
-  }
+  // The staff roll takes the picture behind its lines instead; until it
+  // exists the picture is passed over.
+  if (e.state.scene_mode == kSceneStaffRoll) return effect == 0 ? kStepContinue : kStepYield;
   clear_speaker(e);
   return background_command(e, name, effect, keep_sprites) ? kStepYield : kStepContinue;
 }
@@ -186,7 +184,8 @@ int anim(Engine& e, const CommandRecord& r) {
 
 }  // namespace
 
-void register_graphics_commands(CommandTable& table) {
+void start_graphics(Engine& e) {
+  CommandTable& table = e.commands;
   set_handler(table, RecordKind::bg, bg);
   set_handler(table, RecordKind::bg_keep, bg_keep);
   set_handler(table, RecordKind::spr, spr);

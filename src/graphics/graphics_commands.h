@@ -6,6 +6,7 @@
 
 namespace quor {
 
-void register_graphics_commands(CommandTable&);
+// Registers the graphics commands.
+void start_graphics(Engine&);
 
 }  // namespace quor

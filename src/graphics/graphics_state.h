@@ -140,6 +140,7 @@ struct Transition {
 constexpr int kObjectCount = 32;
 constexpr int kObjectPictures = 31;
 constexpr int kObjectModeVariable = 53199;
+constexpr int kObjectsOnly = 3;  // object mode that hides everything else
 constexpr int kObjectRecordBase = 53200;  // 6 variables per object
 constexpr int kObjectRecordSize = 6;
 constexpr int kAnimationRecordBase = 53400;  // 20 variables per record
@@ -149,47 +150,10 @@ struct ObjectLayer {
   std::vector<std::string> pictures;  // entry i is picture number i + 1
   std::vector<int> drawables;         // parallel to `pictures`
   int movie_drawable = kit::kNoHandle;
+  bool movie_playing = false;  // kept up by a movie player; no player exists yet, so a movie ends at once
   std::string movie_path;  // what ANIM last asked to play
   int movie_volume = 0;
 };
 
-// ---------------------------------------------------------------------------
-// Steps of the frame and of the rebuild that belong to other modules. Each
-// is set by the module that owns it when it starts; an unset step is skipped.
-struct GraphicsHooks {
-  // Frame composition, in the order they are drawn.
-  void (*refresh_text_layer)(Engine&) = nullptr;
-  void (*draw_panic_picture)(Engine&) = nullptr;
-  void (*draw_click_map)(Engine&) = nullptr;
-  void (*draw_viewer)(Engine&) = nullptr;
-  void (*draw_staff_roll)(Engine&) = nullptr;
-  void (*draw_message_window)(Engine&) = nullptr;  // fade, frame, text, face, name plate, buttons, icon
-  void (*draw_choices)(Engine&) = nullptr;
-  void (*draw_overlay_screen)(Engine&) = nullptr;  // backlog, settings or save/load by the overlay
-  void (*draw_dialog)(Engine&) = nullptr;
-  void (*draw_panel)(Engine&) = nullptr;
-  bool (*movie_playing)(Engine&) = nullptr;
-
-  // Save thumbnail: what the text, choice and click-map modules add.
-  void (*scene_image_click_map)(Engine&, int image) = nullptr;
-  void (*scene_image_text)(Engine&, int image) = nullptr;  // window, name plate, face, choices
-
-  // Rebuilding drawables.
-  void (*rebuild_window)(Engine&) = nullptr;         // window layers, quick buttons, wait icon
-  void (*forget_choice_drawables)(Engine&) = nullptr;  // choice items, highlight, click map
-  void (*rebuild_dialog)(Engine&) = nullptr;
-  void (*rebuild_overlay_screen)(Engine&) = nullptr;
-  void (*reapply_face)(Engine&) = nullptr;
-  void (*rebuild_choices)(Engine&) = nullptr;
-  void (*rebuild_click_map)(Engine&) = nullptr;
-  void (*rebuild_viewer)(Engine&) = nullptr;
-
-  // Other modules' services.
-  void (*note_seen_picture)(Engine&, std::string_view name) = nullptr;  // gallery marks
-  // The staff roll takes the background commands' pictures while it runs.
-  void (*set_roll_picture)(Engine&, std::string_view name) = nullptr;
-  void (*set_menu_state)(Engine&, int level) = nullptr;
-  void (*stop_voice_and_effect)(Engine&) = nullptr;
-};
 
 }  // namespace quor

@@ -5,11 +5,11 @@
 #include "core/engine.h"
 #include "graphics/cache.h"
 #include "graphics/image_ops.h"
+#include "state/menu_items.h"
 
 namespace quor {
 namespace {
 
-constexpr int kMenuLocked = 3, kMenuFree = 0;
 
 struct Offset {
   int x = 0, y = 0;
@@ -55,10 +55,6 @@ void show_final_view(Engine& e, int picture, const ScrollPath& path) {
   l.background_source.clear();
 }
 
-void set_menu_state(Engine& e, int level) {
-  if (e.graphics_hooks.set_menu_state) e.graphics_hooks.set_menu_state(e, level);
-}
-
 }  // namespace
 
 void move_sprite(Engine& e, SpriteMove kind, int slot_index, int duration, int x, int y) {
@@ -71,14 +67,14 @@ void move_sprite(Engine& e, SpriteMove kind, int slot_index, int duration, int x
   slot.dy = start.y;
   int n = duration / 16;
   if (n == 0) return;  // too short to move: an entering sprite stays at its start
-  if (n > 0 && e.hooks.inner_frame != nullptr) {
+  if (n > 0) {
     Offset change{(target.x - start.x) / n, (target.y - start.y) / n};
     e.state.frame_skip = 0;
     for (int o = 0; o < n;) {
       slot.dx = start.x + change.x * o;
       slot.dy = start.y + change.y * o;
       slot.opacity = opacity_at(kind, o, n);
-      o += e.hooks.inner_frame(e) + 1;
+      o += e.services.inner_frame(e) + 1;
     }
   }
   slot.dx = target.x;
@@ -88,12 +84,11 @@ void move_sprite(Engine& e, SpriteMove kind, int slot_index, int duration, int x
 
 void scroll_picture(Engine& e, std::string_view name, int direction, int speed) {
   if (name.empty()) return;  // (loading the empty name would empty the graphic cache)
-  if (e.graphics_hooks.note_seen_picture) e.graphics_hooks.note_seen_picture(e, name);
   int w = 0, h = 0;
   int picture = load_graphic(e, name, w, h);
   if (picture == kit::kNoHandle) return;
   int drawable = kit::make_drawable(e.kit, picture);
-  set_menu_state(e, kMenuLocked);
+  update_menu_items(e.kit, e.vars, e.state, kMenuScreenOpen);
   const EngineState& s = e.state;
   ScrollPath path = scroll_path(direction, s.screen_width, s.screen_height, w, h);
   show_final_view(e, picture, path);
@@ -108,7 +103,7 @@ void scroll_picture(Engine& e, std::string_view name, int direction, int speed) 
     kit::present(e.kit);
   }
   kit::delete_drawable(e.kit, drawable);
-  set_menu_state(e, kMenuFree);
+  update_menu_items(e.kit, e.vars, e.state, kMenuFree);
 }
 
 }  // namespace quor

@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "graphics/cache.h"
+#include "sound/sound.h"
 #include "kit/sjis.h"
 
 namespace quor {
@@ -161,7 +162,8 @@ void rebuild_object_drawables(Engine& e) {
 }
 
 void start_movie(Engine& e, std::string_view name, std::string_view movie_folder) {
-  if (e.graphics_hooks.stop_voice_and_effect) e.graphics_hooks.stop_voice_and_effect(e);
+  stop_voice(e);
+  stop_effect(e);
   ObjectLayer& o = e.objects;
   o.movie_path = !name.empty() && name[0] == '#' ? std::string(name.substr(1))
                                                  : std::string(movie_folder) + std::string(name);

@@ -56,7 +56,8 @@ std::span<const std::uint8_t> CommandRecord::from(std::size_t at) const {
   return at < arguments.size() ? arguments.subspan(at) : std::span<const std::uint8_t>{};
 }
 
-void register_script_commands(CommandTable& table) {
+void start_script(Engine& e) {
+  CommandTable& table = e.commands;
   register_flow_commands(table);
   register_choice_commands(table);
   register_pacing_commands(table);

@@ -79,8 +79,8 @@ inline void set_handler(CommandTable& table, RecordKind kind, CommandHandler han
   table.handlers[static_cast<std::size_t>(kind)] = handler;
 }
 
-// The line kinds, blocks, choices, jumps and calls, and the commands of
-// waiting and pacing, game state and development.
-void register_script_commands(CommandTable&);
+// Registers the line kinds, blocks, choices, jumps and calls, and the
+// commands of waiting and pacing, game state and development.
+void start_script(Engine&);
 
 }  // namespace quor

@@ -96,7 +96,7 @@ int select(Engine& e, const CommandRecord& r) {
     }
     report_script_error(e, "選択肢の番号が範囲外: ", std::to_string(preset));
   }
-  if (e.script_hooks.show_choices) e.script_hooks.show_choices(e);
+  e.services.show_choices(e);
   return kStepYield;
 }
 
@@ -105,7 +105,7 @@ int click_map(Engine& e, const CommandRecord& r) {
   OptionLines lines;
   if (!open_choice(e, r, 2, lines)) return kStepYield;
   collect_options(e, lines);
-  if (e.script_hooks.show_click_map) e.script_hooks.show_click_map(e, name);
+  e.services.show_click_map(e, name);
   if (e.state.scene_mode != kSceneClickMap) e.interpreter.program_counter = lines.end_offset;
   return kStepYield;
 }

@@ -41,23 +41,20 @@ void mark_read(Engine& e, int line) {
     set_bit(e.vars.read_marks, mark, true);
   }
   system_variable(e.vars, kAlreadyReadVariable) = s.already_read;
-  if (s.already_read != before && e.script_hooks.refresh_quick_buttons) e.script_hooks.refresh_quick_buttons(e);
+  if (s.already_read != before) e.services.refresh_quick_buttons(e);
 }
 
 int message_line(Engine& e, const CommandRecord& r) {
   std::string_view text = r.text(e, 0);
-  if (e.state.scene_mode == kSceneStaffRoll) {
-    if (e.script_hooks.add_roll_line) e.script_hooks.add_roll_line(e, text);
-    return kStepYield;
-  }
-  if (e.script_hooks.show_message) e.script_hooks.show_message(e, text);
+  // The staff roll takes its lines itself; until it exists they are passed over.
+  if (e.state.scene_mode == kSceneStaffRoll) return kStepYield;
+  e.services.show_message(e, text);
   e.interpreter.command_start = r.next_offset();
   mark_read(e, r.line);
   return kStepYield;
 }
 
 int empty_line(Engine& e, const CommandRecord& r) {
-  if (e.state.scene_mode == kSceneStaffRoll && e.script_hooks.add_roll_line) e.script_hooks.add_roll_line(e, {});
   e.interpreter.command_start = r.next_offset();
   return kStepContinue;
 }
@@ -80,13 +77,13 @@ int speaker_by_name(Engine& e, const CommandRecord& r) {
     report_script_error(e, "名前番号が範囲外: ", std::to_string(n));
     return kStepContinue;
   }
-  if (e.script_hooks.set_speaker) e.script_hooks.set_speaker(e, e.state.name_table[static_cast<std::size_t>(n)]);
+  e.services.set_speaker(e, e.state.name_table[static_cast<std::size_t>(n)]);
   return kStepContinue;
 }
 
 int speaker_by_text(Engine& e, const CommandRecord& r) {
   std::string_view name = r.text(e, 0);
-  if (e.script_hooks.set_speaker) e.script_hooks.set_speaker(e, name);
+  e.services.set_speaker(e, name);
   return kStepContinue;
 }
 
@@ -142,10 +139,9 @@ int go(Engine& e, const CommandRecord& r) {
 }
 
 int jump(Engine& e, const CommandRecord& r) {
-  if (in_recollection(e)) {
-    if (e.script_hooks.end_scene_replay) e.script_hooks.end_scene_replay(e);
-    return kStepYield;
-  }
+  // A recollection ends where its scene would jump away (the viewer ends
+  // the replay there once it exists); the jump is never taken.
+  if (in_recollection(e)) return kStepYield;
   std::string target(r.text(e, 0));
   if (change_script(e, target, false) == 0) e.interpreter.program_counter = e.interpreter.slots[kStorySlot].resume_offset;
   return kStepContinue;
@@ -161,10 +157,8 @@ int call(Engine& e, const CommandRecord& r) {
 
 int return_(Engine& e, const CommandRecord&) {
   Interpreter& in = e.interpreter;
-  if (in.call_level == 1 && in_recollection(e)) {
-    if (e.script_hooks.end_scene_replay) e.script_hooks.end_scene_replay(e);
-    return kStepYield;
-  }
+  if (in.call_level == 1 && in_recollection(e)) return kStepYield;  // as for a jump
+
   if (in.call_level == 0) return stop_script(e, "ネストエラーでリターンできない");
   set_block_depth(e, in.calls[static_cast<std::size_t>(in.call_level)].entry_depth);
   set_call_level(e, in.call_level - 1);

@@ -5,17 +5,14 @@
 #include "script/compiled.h"
 #include "script/debug.h"
 #include "script/interpreter_internal.h"
+#include "state/menu_items.h"
 
 namespace quor {
 namespace {
 
 constexpr int kGameClearedFlag = kCodeE + 999;
 constexpr int kSaveTitleName = 9;  // entry of the name table
-constexpr std::uint8_t kUntilVoice = 1, kUntilEffect = 2;
 constexpr std::uint8_t kWatchOn = 255, kWatchOff = 254;
-
-bool voice_playing(Engine& e) { return e.script_hooks.voice_playing && e.script_hooks.voice_playing(e); }
-bool effect_playing(Engine& e) { return e.script_hooks.effect_playing && e.script_hooks.effect_playing(e); }
 
 int yield_only(Engine&, const CommandRecord&) { return kStepYield; }
 
@@ -24,22 +21,6 @@ int continue_only(Engine&, const CommandRecord&) { return kStepContinue; }
 int sleep(Engine& e, const CommandRecord& r) {
   int ms = r.i16(0);
   if (e.state.skip_mode == 0) e.state.wait_timer = ms;
-  return kStepYield;
-}
-
-int until(Engine& e, const CommandRecord& r) {
-  EngineState& s = e.state;
-  switch (r.byte(0)) {
-    case kUntilVoice:
-      if (voice_playing(e)) s.text_wait = kWaitVoice;
-      break;
-    case kUntilEffect:
-      if (effect_playing(e)) s.text_wait = kWaitEffect;
-      break;
-    default:
-      if (voice_playing(e) || effect_playing(e)) s.text_wait = kWaitVoiceAndEffect;
-      break;
-  }
   return kStepYield;
 }
 
@@ -53,19 +34,8 @@ int vsync(Engine& e, const CommandRecord&) {
   return kStepYield;
 }
 
-int game_init(Engine& e, const CommandRecord&) {
-  if (e.script_hooks.initialise_game_state) {
-    e.script_hooks.initialise_game_state(e);
-  } else {
-    clear_game_banks(e.vars);
-    e.state.name_table[kSaveTitleName].clear();
-  }
-  return kStepContinue;
-}
-
 int game_clear(Engine& e, const CommandRecord&) {
-  write_variable(e.vars, kGameClearedFlag, 1);
-  if (e.script_hooks.write_system_save) e.script_hooks.write_system_save(e);
+  write_variable(e.vars, kGameClearedFlag, 1);  // kept by the system save
   return kStepContinue;
 }
 
@@ -76,7 +46,7 @@ int title(Engine& e, const CommandRecord& r) {
 
 int save_control(Engine& e, const CommandRecord& r) {
   system_variable(e.vars, kSaveLockVariable) = r.byte(0);
-  if (e.script_hooks.refresh_save_menu) e.script_hooks.refresh_save_menu(e);
+  update_menu_items(e.kit, e.vars, e.state, kMenuFree);
   return kStepContinue;
 }
 
@@ -104,7 +74,6 @@ int watch(Engine& e, const CommandRecord& r) {
 
 void register_pacing_commands(CommandTable& table) {
   set_handler(table, RecordKind::sleep, sleep);
-  set_handler(table, RecordKind::until, until);
   set_handler(table, RecordKind::click, click);
   set_handler(table, RecordKind::vsync, vsync);
   set_handler(table, RecordKind::game, yield_only);
@@ -112,7 +81,6 @@ void register_pacing_commands(CommandTable& table) {
 }
 
 void register_game_state_commands(CommandTable& table) {
-  set_handler(table, RecordKind::gameinit, game_init);
   set_handler(table, RecordKind::gameclr, game_clear);
   set_handler(table, RecordKind::title, title);
   set_handler(table, RecordKind::savectrl, save_control);

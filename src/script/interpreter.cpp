@@ -75,8 +75,7 @@ bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start 
 // Why the step cannot fetch yet: a message being typed, an effect the wait
 // policy waits for, the message window fading.
 [[gnu::noinline]] bool asked_to_wait(Engine& e) {
-  const ScriptHooks& hooks = e.script_hooks;
-  if (hooks.typing_busy && hooks.typing_busy(e)) return true;
+  if (e.services.typing_busy(e)) return true;
   int blocking = e.state.blocking_visual;
   if (blocking != 0) {
     // Policy 1 waits for the movie and the timed pictures (1 and 2) but not
@@ -84,15 +83,7 @@ bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start 
     int policy = system_variable(e.vars, kEffectWaitPolicy);
     if (policy == 0 || (policy == 1 && blocking < 3)) return true;
   }
-  return hooks.window_fading && hooks.window_fading(e);
-}
-
-inline bool step_must_wait(Engine& e) {
-  const ScriptHooks& hooks = e.script_hooks;
-  const bool nothing_to_ask = (reinterpret_cast<std::uintptr_t>(hooks.typing_busy) |
-                               reinterpret_cast<std::uintptr_t>(hooks.window_fading) |
-                               static_cast<unsigned>(e.state.blocking_visual)) == 0;
-  return !nothing_to_ask && asked_to_wait(e);
+  return e.services.window_fading(e);
 }
 
 int clamp_reported(Engine& e, int value, int low, int high, std::string_view what) {
@@ -267,7 +258,7 @@ inline int run_simple_step(Engine& e) {
 // changes none of them, so they need no asking again; it goes out telling
 // the same for the next step.
 inline int step(Engine& e, bool& waits_clear) {
-  if (!waits_clear && step_must_wait(e)) return kStepYield;
+  if (!waits_clear && asked_to_wait(e)) return kStepYield;
   const int result = run_simple_step(e);
   waits_clear = result >= 0;
   return waits_clear ? result : run_record(e);

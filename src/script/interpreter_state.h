@@ -1,7 +1,6 @@
 #pragma once
 // Records of the interpreter: the four script slots, the story script's
-// program counter, blocks, the call stack and the choice tables, and the
-// services of higher modules that the interpreter and the story frame call.
+// program counter, blocks, the call stack and the choice tables.
 // Data only: the operations are in interpreter.h, expression.h and
 // commands.h.
 #include <array>
@@ -92,35 +91,5 @@ struct Interpreter {
   ScriptLoader loader;
 };
 
-// Services of the modules above the script module. Each module sets its
-// entries when the engine starts; an unset entry means the service does not
-// exist yet and the caller goes on as if it had answered "nothing to do".
-struct ScriptHooks {
-  // Text and message window.
-  bool (*typing_busy)(Engine&) = nullptr;    // a message is still being typed
-  bool (*window_fading)(Engine&) = nullptr;  // the message window fades in or out
-  // A message line as the script holds it; the receiver substitutes the
-  // character names and makes it the pending message.
-  void (*show_message)(Engine&, std::string_view text) = nullptr;
-  void (*set_speaker)(Engine&, std::string_view name) = nullptr;
-  void (*refresh_quick_buttons)(Engine&) = nullptr;  // the already-read state changed
-  void (*end_page)(Engine&) = nullptr;               // a page wait ended by skip or auto mode
-  void (*type_message_frame)(Engine&) = nullptr;     // one frame of typing
-  // Choices: the menu and the click map that show the offered options.
-  void (*show_choices)(Engine&) = nullptr;
-  void (*show_click_map)(Engine&, std::string_view name) = nullptr;
-  // Staff roll: a message line (names not yet substituted) or an empty line.
-  void (*add_roll_line)(Engine&, std::string_view text) = nullptr;
-  // Sound channels.
-  bool (*voice_playing)(Engine&) = nullptr;
-  bool (*effect_playing)(Engine&) = nullptr;
-  // Viewer: ends a scene recollection.
-  void (*end_scene_replay)(Engine&) = nullptr;
-  // Saves and system screens.
-  void (*write_system_save)(Engine&) = nullptr;
-  void (*refresh_save_menu)(Engine&) = nullptr;  // the save lock changed
-  // Core: the game-state initialisation of GAMEINIT.
-  void (*initialise_game_state)(Engine&) = nullptr;
-};
 
 }  // namespace quor

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "core/engine.h"
+#include "script/compiled.h"
 #include "sound/sound.h"
 
 namespace quor {
 namespace {
 
-// Command kinds of the compiled records.
-constexpr std::uint8_t kKindVoice = 20, kKindEffect = 21, kKindLoopEffect = 22, kKindLoopEffectOff = 23,
-                       kKindCrossFade = 24, kKindMusic = 25;
+constexpr std::uint8_t kUntilVoice = 1, kUntilEffect = 2;
 
 bool skipping(const Engine& e) { return e.state.skip_mode != 0; }
 
@@ -20,7 +19,7 @@ int voice_command(Engine& e, const CommandRecord& record) {
   if (!skipping(e)) play_voice(e, name);
   e.sound.last_voice_name = name;
   // The voice of the page being typed goes to the backlog with the page.
-  if (system_variable(e.vars, kPlayStateVariable) != 0) e.typing.backlog_voice = name;
+  if (system_variable(e.vars, kPlayStateVariable) != 0) e.sound.page_voice = name;
   return kStepContinue;
 }
 
@@ -51,15 +50,35 @@ int music_command(Engine& e, const CommandRecord& record) {
   return kStepContinue;
 }
 
+// UNTIL: the story waits for the voice (1), the effect (2) or both (other
+// values), when they play.
+int until_command(Engine& e, const CommandRecord& record) {
+  EngineState& s = e.state;
+  switch (record.byte(0)) {
+    case kUntilVoice:
+      if (is_voice_playing(e)) s.text_wait = kWaitVoice;
+      break;
+    case kUntilEffect:
+      if (is_effect_playing(e)) s.text_wait = kWaitEffect;
+      break;
+    default:
+      if (is_voice_playing(e) || is_effect_playing(e)) s.text_wait = kWaitVoiceAndEffect;
+      break;
+  }
+  return kStepYield;
+}
+
 }  // namespace
 
-void register_sound_commands(CommandTable& table) {
-  table.handlers[kKindVoice] = voice_command;
-  table.handlers[kKindEffect] = effect_command;
-  table.handlers[kKindLoopEffect] = loop_effect_command;
-  table.handlers[kKindLoopEffectOff] = loop_effect_off_command;
-  table.handlers[kKindCrossFade] = cross_fade_command;
-  table.handlers[kKindMusic] = music_command;
+void start_sound(Engine& e) {
+  CommandTable& table = e.commands;
+  set_handler(table, RecordKind::cv, voice_command);
+  set_handler(table, RecordKind::se, effect_command);
+  set_handler(table, RecordKind::se_loop, loop_effect_command);
+  set_handler(table, RecordKind::se_off, loop_effect_off_command);
+  set_handler(table, RecordKind::xfade, cross_fade_command);
+  set_handler(table, RecordKind::music, music_command);
+  set_handler(table, RecordKind::until, until_command);
 }
 
 }  // namespace quor

@@ -1,9 +1,11 @@
 #pragma once
-// The script's sound commands: CV, SE, SELOOP, SEOFF, MUSIC and XFADE.
+// The script's sound commands: CV, SE, SELOOP, SEOFF, MUSIC, XFADE and the
+// wait for a voice or effect, UNTIL.
 namespace quor {
 
-struct CommandTable;
+struct Engine;
 
-void register_sound_commands(CommandTable&);
+// Registers the sound commands.
+void start_sound(Engine&);
 
 }  // namespace quor

@@ -45,30 +45,6 @@ void advance_loose_fade(Engine& e) {
   }
 }
 
-bool voice_playing(Engine& e) { return is_voice_playing(e); }
-bool effect_playing(Engine& e) { return is_effect_playing(e); }
-void replay_voice(Engine& e) { play_voice(e, std::string(e.sound.last_voice_name)); }
-void stop_voice_and_effect(Engine& e) {
-  stop_voice(e);
-  stop_effect(e);
-}
-
-// The channels as services of the modules that cannot call this one: the
-// script's wait command, the message text and window, and movies.
-void offer_services(Engine& e) {
-  e.script_hooks.voice_playing = voice_playing;
-  e.script_hooks.effect_playing = effect_playing;
-  TextServices& text = e.text_services;
-  text.voice_playing = voice_playing;
-  text.effect_playing = effect_playing;
-  text.play_voice = play_voice;
-  text.play_effect = play_effect;
-  text.stop_voice = stop_voice;
-  text.replay_voice = replay_voice;
-  text.apply_sound_volumes = apply_sound_volumes;
-  e.graphics_hooks.stop_voice_and_effect = stop_voice_and_effect;
-}
-
 }  // namespace
 
 void init_sound(Engine& e, SoundDevice device) {
@@ -84,7 +60,6 @@ void init_sound(Engine& e, SoundDevice device) {
   s.window_active = kit::window_active(e.kit);
   // Without a device everything still runs: sounds load and "play" silently.
   if (device == SoundDevice::Open) kit::open_audio(e.kit);
-  offer_services(e);
 }
 
 void sound_frame(Engine& e) {

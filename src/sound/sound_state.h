@@ -53,6 +53,7 @@ struct Sound {
 
   std::string loop_effect_name;  // Shift_JIS, "" when no loop plays; saved with the game
   std::string last_voice_name;   // the last voice a script started; replayed by the window's button
+  std::string page_voice;        // the voice of the page being typed; the page end takes it to the backlog
 
   bool window_active = true;  // last seen state of the kit's window
   int loose_fade_remaining = 0;  // 0 no fade, else counts down from kLooseFadeLength

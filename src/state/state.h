@@ -16,8 +16,10 @@ enum SceneMode : int {
   kSceneStory = 1,
   kSceneChoice = 2,
   kSceneClickMap = 3,
+  kSceneNone = 4,  // scripts may set it: the scene draws nothing of its own
   kSceneViewer = 5,
   kSceneStaffRoll = 7,
+  kSceneBlank = 8,  // scripts may set it: nothing is drawn at all
 };
 
 // Overlay screens over the scene, taking the input first.

@@ -124,7 +124,6 @@ void show_choices(Engine& e) {
   c.count = std::clamp(table.count, 0, kMaxChoiceItems);
   c.hovered = 0;
   if (e.typing.name_plate != 1) e.typing.speaker.clear();
-  if (e.text_services.auto_choice_save) e.text_services.auto_choice_save(e);
   start_transition(e, kChoiceFade);
 
   const MessageWindow& w = e.window;
@@ -170,8 +169,6 @@ void close_choices(Engine& e) {
 
 void show_click_map(Engine& e, std::string_view name) {
   Choices& c = e.choices;
-  if (system_variable(e.vars, kPlayStateVariable) == 1 && e.text_services.auto_choice_save)
-    e.text_services.auto_choice_save(e);
   if (load_script(e, "_MAP", kRuleSlot) != 0) return;
   const std::vector<std::string>& list = e.interpreter.slots[kRuleSlot].strings;
   const bool old_format = !list.empty() && list[0] == "#RULE_MAP_OLD";

@@ -66,7 +66,7 @@ struct Typing {
   bool layer_dirty = false;
   std::string speaker;  // Shift_JIS
   int name_plate = 0;   // 0 none, 1 shown for this message, 2 shown but the page ended
-  std::string backlog_speaker, backlog_voice;
+  std::string backlog_speaker;  // the page's voice is the sound module's page_voice
   // Metrics in use: set by the window layout; a face shortens the lines.
   int cell_width = 0, line_height = 0, chars_per_line = 0, lines_per_page = 0;
   std::vector<LaidOutLine> laid_out;
@@ -147,29 +147,5 @@ struct BacklogLists {
   std::vector<std::string> voices;  // speaker "," voice
 };
 
-// Services of the modules built on top of this one. Each is set by its
-// module when the engine starts; an unset one does nothing.
-struct TextServices {
-  // Sound channels.
-  bool (*voice_playing)(Engine&) = nullptr;
-  bool (*effect_playing)(Engine&) = nullptr;
-  void (*play_voice)(Engine&, std::string_view name) = nullptr;
-  void (*play_effect)(Engine&, std::string_view name) = nullptr;
-  void (*stop_voice)(Engine&) = nullptr;
-  void (*replay_voice)(Engine&) = nullptr;         // the last voice again
-  void (*apply_sound_volumes)(Engine&) = nullptr;  // silent while the panic picture shows
-  // Saves and screens.
-  void (*quick_save)(Engine&) = nullptr;
-  void (*quick_load)(Engine&) = nullptr;
-  void (*auto_choice_save)(Engine&) = nullptr;
-  void (*open_save_screen)(Engine&) = nullptr;
-  void (*open_load_screen)(Engine&) = nullptr;
-  void (*open_settings)(Engine&) = nullptr;
-  void (*open_backlog_screen)(Engine&) = nullptr;
-  void (*open_window_backlog)(Engine&) = nullptr;
-  void (*show_notice)(Engine&, std::string_view text) = nullptr;  // a timed notice
-  void (*ask)(Engine&, int dialog_kind, std::string_view question) = nullptr;  // yes/no dialog
-  void (*extra_action)(Engine&) = nullptr;  // quick button 11: the game's own action
-};
 
 }  // namespace quor

@@ -7,6 +7,7 @@
 #include "graphics/layers.h"
 #include "kit/sjis.h"
 #include "resources/text_fields.h"
+#include "sound/sound.h"
 #include "text/glyphs.h"
 #include "text/window.h"
 
@@ -81,14 +82,6 @@ void draw_ruby(Engine& e, std::string_view ruby) {
   t.layer_dirty = true;
 }
 
-void play_voice(Engine& e, std::string_view name) {
-  if (e.text_services.play_voice) e.text_services.play_voice(e, name);
-}
-void play_effect(Engine& e, std::string_view name) {
-  if (e.text_services.play_effect) e.text_services.play_effect(e, name);
-}
-bool voice_playing(Engine& e) { return e.text_services.voice_playing && e.text_services.voice_playing(e); }
-bool effect_playing(Engine& e) { return e.text_services.effect_playing && e.text_services.effect_playing(e); }
 
 // Runs one in-text command; true when typing stops for this frame.
 bool run_text_command(Engine& e, std::string_view command) {
@@ -107,15 +100,15 @@ bool run_text_command(Engine& e, std::string_view command) {
   const bool skipping = s.skip_mode != 0;
   if (keyword == "U") {
     if (argument.empty()) {
-      if (voice_playing(e) || effect_playing(e)) s.text_wait = kWaitVoiceAndEffect;
+      if (is_voice_playing(e) || is_effect_playing(e)) s.text_wait = kWaitVoiceAndEffect;
       return s.text_wait == kWaitVoiceAndEffect;
     }
     if (argument == "CV") {
-      if (voice_playing(e)) s.text_wait = kWaitVoice;
+      if (is_voice_playing(e)) s.text_wait = kWaitVoice;
       return s.text_wait == kWaitVoice;
     }
     if (argument == "SE") {
-      if (effect_playing(e)) s.text_wait = kWaitEffect;
+      if (is_effect_playing(e)) s.text_wait = kWaitEffect;
       return s.text_wait == kWaitEffect;
     }
     return true;
@@ -299,11 +292,11 @@ void clear_page(Engine& e) {
     for (int i = 0; i < std::clamp(e.layers.slot_count, 0, kSpriteSlots); ++i) scene += "," + e.layers.slots[i].name;
     b.texts.push_back(std::move(text));
     b.scenes.push_back(std::move(scene));
-    b.voices.push_back(t.backlog_speaker + "," + t.backlog_voice);
+    b.voices.push_back(t.backlog_speaker + "," + e.sound.page_voice);
   }
   t.page_lines.clear();
   t.backlog_speaker.clear();
-  t.backlog_voice.clear();
+  e.sound.page_voice.clear();
   BacklogLists& b = e.backlog_lists;
   if (b.texts.size() > kBacklogLimit) {
     auto drop = [](std::vector<std::string>& list) {

@@ -12,6 +12,7 @@
 #include "graphics/sets.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "sound/sound.h"
 #include "text/bmp.h"
 #include "text/glyphs.h"
 #include "text/typing.h"
@@ -187,53 +188,6 @@ bool button_available(const Engine& e, int n) {
   }
 }
 
-void toggle_skip(Engine& e) {
-  EngineState& s = e.state;
-  s.auto_mode = 0;
-  switch (setting(e.vars, kSkipSetting)) {
-    case 0:
-      s.skip_mode = text_read(e) ? !s.skip_mode : 0;
-      s.unread_skip = 0;
-      break;
-    case 1:
-      if (text_read(e)) {
-        int old = s.skip_mode;
-        s.skip_mode = !old;
-        s.unread_skip = !old;
-      } else {
-        s.unread_skip = !s.unread_skip;
-        s.skip_mode = 0;
-      }
-      break;
-    default:
-      s.skip_mode = !s.skip_mode;
-      s.unread_skip = 0;
-      break;
-  }
-}
-
-void toggle_auto(Engine& e) {
-  EngineState& s = e.state;
-  s.skip_mode = 0;
-  if (s.auto_mode != 0) {
-    s.auto_mode = 0;
-    s.auto_countdown = 0;
-    if (e.typing.state == kTyping) e.typing.state = kTypingFinish;
-    return;
-  }
-  s.auto_mode = (255 - setting(e.vars, kAutoSpeedSetting)) / 16 + 1;
-  if (s.text_wait != kWaitNone) auto_wait(e, 10);
-}
-
-void hide_window_by_player(Engine& e) {
-  MessageWindow& w = e.window;
-  if (w.fade_in != 0 || w.fade_out != 0 || e.state.text_wait == kWaitNone) return;
-  if (window_shown(e)) start_window_fade_out(e);
-  finish_typing(e);
-  w.fade_style = kFadeHide;
-  e.state.overlay = kOverlayWindowHidden;
-}
-
 std::filesystem::path find_loose_file(const std::string& folder, std::string_view name) {
   std::error_code error;
   std::string wanted = kit::sjis_upper(name);
@@ -256,24 +210,6 @@ int load_panic_picture(Engine& e) {
     return kit::kNoHandle;
   }
   return kit::make_drawable(e.kit, image);
-}
-
-void show_panic(Engine& e) {
-  finish_typing(e);
-  int drawable = load_panic_picture(e);
-  if (drawable == kit::kNoHandle) return;  // without the picture the button does nothing
-  kit::delete_drawable(e.kit, e.window.panic_drawable);
-  e.window.panic_drawable = drawable;
-  e.state.overlay = kOverlayPanic;
-  if (e.text_services.apply_sound_volumes) e.text_services.apply_sound_volumes(e);
-}
-
-void call(Engine& e, void (*service)(Engine&)) {
-  if (service != nullptr) service(e);
-}
-
-void ask(Engine& e, int kind, std::string_view question_utf8) {
-  if (e.text_services.ask) e.text_services.ask(e, kind, kit::sjis(question_utf8));
 }
 
 }  // namespace
@@ -522,72 +458,75 @@ void update_buttons(Engine& e) {
   if (w.hovered_button != 0) w.buttons[static_cast<std::size_t>(w.hovered_button - 1)].state = 1;
 }
 
-bool click_button(Engine& e) {
+int click_button(Engine& e) {
   const EngineState& s = e.state;
   MessageWindow& w = e.window;
   if ((s.scene_mode != kSceneStory && s.scene_mode != kSceneChoice) || s.blocking_visual == 1 || !window_shown(e))
-    return false;
+    return 0;
   int n = w.hovered_button;
-  if (n < 1 || n > kQuickButtons) return false;
+  if (n < 1 || n > kQuickButtons) return 0;
   QuickButton& b = w.buttons[static_cast<std::size_t>(n - 1)];
   if (b.pictures[2].image != kit::kNoHandle) b.state = 2;
-  run_button(e, n);
-  return true;
+  return n;
 }
 
-void run_button(Engine& e, int n) {
+void toggle_skip(Engine& e) {
   EngineState& s = e.state;
-  if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
-  const TextServices& services = e.text_services;
-  const int save_lock = system_variable(e.vars, kSaveLockVariable);
-  const int play_state = system_variable(e.vars, kPlayStateVariable);
-  switch (n) {
-    case kActionSkip: toggle_skip(e); break;
-    case kActionHide: hide_window_by_player(e); break;
-    case kActionBacklog:
-      finish_typing(e);
-      call(e, services.open_backlog_screen);
+  s.auto_mode = 0;
+  switch (setting(e.vars, kSkipSetting)) {
+    case 0:
+      s.skip_mode = text_read(e) ? !s.skip_mode : 0;
+      s.unread_skip = 0;
       break;
-    case kActionAuto: toggle_auto(e); break;
-    case kActionQuickSave:
-      if (save_lock != 0 || play_state != 1) break;
-      finish_typing(e);
-      call(e, services.quick_save);
-      if (services.show_notice) services.show_notice(e, kit::sjis("セーブしました"));
-      break;
-    case kActionQuickLoad:
-      if (save_lock > 1) break;
-      finish_typing(e);
-      call(e, services.quick_load);
-      break;
-    case kActionSave:
-      if (save_lock == 0) call(e, services.open_save_screen);
-      break;
-    case kActionLoad:
-      finish_typing(e);
-      if (save_lock <= 1) call(e, services.open_load_screen);
-      break;
-    case kActionSettings:
-      if (save_lock <= 2) call(e, services.open_settings);
-      break;
-    case kActionReplayVoice: call(e, services.replay_voice); break;
-    case kActionExtra:
-      finish_typing(e);
-      call(e, services.extra_action);
-      break;
-    case kActionPanic: show_panic(e); break;
-    default:
-      if (n >= kActionQuit && n < kActionPanic) {
-        if (play_state == 2)
-          ask(e, 8, "回想を終了しますか？");
-        else
-          ask(e, 2, "ゲームを終了しますか？");
+    case 1:
+      if (text_read(e)) {
+        int old = s.skip_mode;
+        s.skip_mode = !old;
+        s.unread_skip = !old;
+      } else {
+        s.unread_skip = !s.unread_skip;
+        s.skip_mode = 0;
       }
       break;
+    default:
+      s.skip_mode = !s.skip_mode;
+      s.unread_skip = 0;
+      break;
   }
-  update_buttons(e);
-  e.window.hovered_button = 0;
 }
+
+void toggle_auto(Engine& e) {
+  EngineState& s = e.state;
+  s.skip_mode = 0;
+  if (s.auto_mode != 0) {
+    s.auto_mode = 0;
+    s.auto_countdown = 0;
+    if (e.typing.state == kTyping) e.typing.state = kTypingFinish;
+    return;
+  }
+  s.auto_mode = (255 - setting(e.vars, kAutoSpeedSetting)) / 16 + 1;
+  if (s.text_wait != kWaitNone) auto_wait(e, 10);
+}
+
+void hide_window_by_player(Engine& e) {
+  MessageWindow& w = e.window;
+  if (w.fade_in != 0 || w.fade_out != 0 || e.state.text_wait == kWaitNone) return;
+  if (window_shown(e)) start_window_fade_out(e);
+  finish_typing(e);
+  w.fade_style = kFadeHide;
+  e.state.overlay = kOverlayWindowHidden;
+}
+
+void show_panic(Engine& e) {
+  finish_typing(e);
+  int drawable = load_panic_picture(e);
+  if (drawable == kit::kNoHandle) return;  // without the picture the button does nothing
+  kit::delete_drawable(e.kit, e.window.panic_drawable);
+  e.window.panic_drawable = drawable;
+  e.state.overlay = kOverlayPanic;
+  apply_sound_volumes(e);
+}
+
 
 void rebuild_window_drawables(Engine& e) {
   MessageWindow& w = e.window;

@@ -76,9 +76,18 @@ void close_panic_picture(Engine&);
 
 // Button states from skip and auto mode and the mouse.
 void update_buttons(Engine&);
-// Runs the hovered button; true when a click was used for it.
-bool click_button(Engine&);
-void run_button(Engine&, int action);
+// A click on the hovered button: shows it pressed and returns its action
+// (core runs it), or 0 when the click is not the buttons'.
+int click_button(Engine&);
+
+// The actions of the window itself (core's quick-action dispatch runs them).
+void toggle_skip(Engine&);  // by the skip setting and whether the text was read
+void toggle_auto(Engine&);
+// Hides the window until the next click (only while the story waits).
+void hide_window_by_player(Engine&);
+// Shows "PANIC.BMP" over everything, silencing the sound; without the
+// picture nothing happens.
+void show_panic(Engine&);
 
 // Makes `picture`'s drawable again from its memory image.
 void remake_drawable(Engine&, KeptPicture& picture);

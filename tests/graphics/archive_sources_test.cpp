@@ -58,7 +58,7 @@ TEST(ArchiveSources, SetListsAndPicturesComeFromTheGameArchives) {
   set_background(g.e, "room", -1);
   std::string_view names[] = {"girl"};
   sprite_command(g.e, names, -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(1, 1), 0x405060u);
   int x = g.e.layers.slots[0].x, y = g.e.layers.slots[0].y;
   EXPECT_EQ(x, 32 - 20);

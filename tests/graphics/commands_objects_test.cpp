@@ -3,6 +3,9 @@
 // opacity and two values; animation record n is S400 + 20n.
 #include <gtest/gtest.h>
 
+#include "kit/audio.h"
+#include "support/paths.h"
+
 #include <memory>
 
 #include "commands_rig.h"
@@ -115,16 +118,17 @@ TEST(ObjectCommands, ClearReleasesThePicturesAndEmptiesTheRecords) {
 }
 
 TEST(ObjectCommands, AnimWorksOutTheMoviePathAndStopsVoiceAndEffect) {
-  static int stops = 0;
-  stops = 0;
   auto rig = object_rig();
   rig->g.e.archives.animation_folder = "anim/";
-  rig->g.e.graphics_hooks.stop_voice_and_effect = [](Engine&) { ++stops; };
+  const std::string clip = (test::source_dir() / "tests/fixtures/sound/TEST_LOW.ogg").string();
+  rig->g.e.sound.voice = kit::load_sound(rig->g.kit, clip);
   ASSERT_TRUE(rig->run("@ANIM OP.MPG"));
   EXPECT_EQ(rig->g.e.objects.movie_path, "anim/OP.MPG");
+  EXPECT_EQ(rig->g.e.sound.voice, -1);
+  rig->g.e.sound.effect = kit::load_sound(rig->g.kit, clip);
   ASSERT_TRUE(rig->run("@ANIM #C:/MOVIE/ED.MPG"));
   EXPECT_EQ(rig->g.e.objects.movie_path, "C:/MOVIE/ED.MPG");
-  EXPECT_EQ(stops, 2);
+  EXPECT_EQ(rig->g.e.sound.effect, -1);
   EXPECT_EQ(rig->g.e.state.blocking_visual, 0);  // nothing plays, nothing holds the story
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// A headless engine with the script and graphics commands registered, on
-// which small scripts compiled in memory run frame by frame, as the main loop
-// would run them.
+// Small scripts compiled in memory, run frame by frame on the engine rig as
+// the main loop would run them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,27 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/compose.h"
-#include "graphics/graphics_commands.h"
 #include "graphics_fixture.h"
-#include "script/compiler.h"
-#include "script/interpreter.h"
 
 namespace quor::test {
 
 class CommandRig {
  public:
   explicit CommandRig(int width = 64, int height = 48) : g(width, height) {
-    register_script_commands(g.e.commands);
-    register_graphics_commands(g.e.commands);
-    create_script_slots(g.e);
-    g.e.interpreter.loader = [this](std::string_view, std::vector<std::uint8_t>& bytes, int& base) {
-      bytes = compiled;
-      base = -1;
-      return true;
-    };
-    g.e.hooks.inner_frame = [](Engine& e) {
-      draw_frame(e);
+    // The blocking effects' inner frames only compose and present, without
+    // the input and sound of the real one.
+    g.e.services.inner_frame = [](Engine& e) {
+      compose_frame(e);
       kit::present(e.kit);
       return 0;
     };
@@ -41,15 +30,12 @@ class CommandRig {
   static std::vector<std::uint8_t> compile(std::string_view utf8_source) {
     std::string source(utf8_source);
     source += "\n!V9999 = 1\n:idle_end\n@GAME\n@GO idle_end\n";
-    CompileResult result = compile_script(kit::sjis(source), {});
-    for (const auto& error : result.errors)
-      ADD_FAILURE() << "line " << error.line << ": " << kit::sjis_to_utf8(error.message);
-    return result.bytes;
+    return EngineRig::compile(source);
   }
 
   // Starts compiled bytes in the story slot.
   void start(std::vector<std::uint8_t> bytes) {
-    compiled = std::move(bytes);
+    g.put_script("MAIN", std::move(bytes));
     write_variable(g.e.vars, 9999, 0);
     g.e.state.scene_mode = kSceneStory;
     ASSERT_EQ(change_script(g.e, "MAIN", false), 0);
@@ -75,8 +61,7 @@ class CommandRig {
     EngineState& s = g.e.state;
     s.frame_start = kit::now_ms(g.kit);
     if (s.blocking_visual == 0 && s.scene_mode == kSceneStory) run_story_steps(g.e);
-    draw_frame(g.e);
-    kit::present(g.kit);
+    g.frame();
     ++s.frame_counter;
   }
 
@@ -95,7 +80,6 @@ class CommandRig {
   std::uint32_t pixel(int x, int y) const { return g.screen_pixel(x, y); }
 
   GraphicsEngine g;
-  std::vector<std::uint8_t> compiled;
 };
 
 // Offset of the arguments of the `nth` record of `kind` in a compiled

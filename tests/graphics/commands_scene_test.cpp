@@ -311,19 +311,13 @@ TEST(SceneCommands, ScrollStoppedByAPressLeavesTheFinalViewAndTheScriptGoesOn) {
   EXPECT_EQ(rig->var(1), 1);
 }
 
-TEST(SceneCommands, BackgroundCommandsFeedTheStaffRollWhileItRuns) {
-  static std::vector<std::string> roll_pictures;
-  roll_pictures.clear();
+TEST(SceneCommands, BackgroundCommandsLeaveTheSceneAloneWhileTheStaffRollRuns) {
   auto rig = scene_rig();
   ASSERT_TRUE(rig->run("@BG RED,4"));
-  rig->g.e.graphics_hooks.set_roll_picture = [](Engine&, std::string_view name) {
-    roll_pictures.emplace_back(name);
-  };
   rig->start(test::CommandRig::compile("@BG BLUE,0\n@BGKEEP GRAD,3\n!V1 = 1"));
   rig->g.e.state.scene_mode = kSceneStaffRoll;
   EXPECT_EQ(interpreter_step(rig->g.e), kStepContinue);
   EXPECT_EQ(interpreter_step(rig->g.e), kStepYield);
-  EXPECT_EQ(roll_pictures, (std::vector<std::string>{"BLUE", "GRAD"}));
   EXPECT_EQ(rig->g.e.layers.background_name, "RED");
   EXPECT_EQ(rig->g.e.transition.kind, 0);
 }

@@ -1,41 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "core/frame.h"
 #include "graphics/compose.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
-#include "graphics/rebuild.h"
 #include "graphics/transition.h"
 #include "graphics_fixture.h"
+#include "text/text_module.h"
 
 namespace quor {
 namespace {
 
-// Steps of later modules: each notes its name and paints its own band.
-struct Steps {
-  static inline std::vector<std::string> called;
-  static void band(Engine& e, const char* name, int y, std::uint32_t rgb) {
-    called.emplace_back(name);
-    kit::fill_rect(e.kit, 0, y, 64, y + 4, rgb);
-  }
-  static void install(GraphicsHooks& h) {
-    called.clear();
-    h.refresh_text_layer = [](Engine&) { called.emplace_back("text layer"); };
-    h.draw_panic_picture = [](Engine& e) { band(e, "panic", 0, 0x111111); };
-    h.draw_click_map = [](Engine& e) { band(e, "click map", 0, 0x222222); };
-    h.draw_viewer = [](Engine& e) { band(e, "viewer", 0, 0x333333); };
-    h.draw_staff_roll = [](Engine& e) { band(e, "staff roll", 0, 0x444444); };
-    h.draw_message_window = [](Engine& e) { band(e, "window", 40, 0xFFFFFF); };
-    h.draw_choices = [](Engine& e) { band(e, "choices", 30, 0x00FF00); };
-    h.draw_overlay_screen = [](Engine& e) { band(e, "overlay screen", 20, 0x0000FF); };
-    h.draw_dialog = [](Engine& e) { band(e, "dialog", 10, 0xFF00FF); };
-    h.draw_panel = [](Engine& e) { band(e, "panel", 0, 0xFFFF00); };
-  }
-};
-
 class Compose : public ::testing::Test {
  protected:
   Compose() {
-    Steps::install(g.e.graphics_hooks);
     g.add_picture("ROOM", 64, 48, 0xFF400000);
     g.add_picture("BODY", 8, 8, 0xFF00FF00);
     g.add_picture("DOT", 2, 2, 0xFFFFFFFF);
@@ -52,44 +30,40 @@ class Compose : public ::testing::Test {
   test::GraphicsEngine g;  // 64 x 48
 };
 
-TEST_F(Compose, StepsRunInTheirOrderWithTheTransitionLast) {
+TEST_F(Compose, TheTransitionIsDrawnLastOverTheScreens) {
   g.frame();
   set_background(g.e, "S00F", 1);
   g.e.state.scene_mode = kSceneChoice;
   g.e.state.overlay = kOverlaySettings;
   g.e.state.dialog_kind = 1;
   g.e.state.panel_kind = 2;
-  Steps::called.clear();
-  draw_frame(g.e);
-  EXPECT_EQ(Steps::called, (std::vector<std::string>{"text layer", "window", "choices", "overlay screen",
-                                                      "dialog", "panel"}));
-  // The old picture fades over everything, the choices band included: at p = 223
-  // red (64 * 223 + 0 * 32 + 127) / 255 = 56 and green (0 * 223 + 255 * 32 + 127) / 255 = 32.
-  EXPECT_EQ(g.screen_pixel(5, 31), 0x382000u);
+  compose_frame(g.e);
+  // The old picture fades over the new background (blue 0xF0): at p = 223 red
+  // (64 * 223 + 0 * 32 + 127) / 255 = 56 and blue (0 * 223 + 240 * 32 + 127) / 255 = 30.
+  EXPECT_EQ(g.screen_pixel(5, 31), 0x38001Eu);
 }
 
 TEST_F(Compose, PanicObjectsOnlyAndOtherScenesSkipTheStory) {
   struct Case {
     int scene, overlay, object_mode;
-    std::vector<std::string> steps;
     std::uint32_t background;  // at (5, 30): the story's background shows or not
     bool object, transition;
   } cases[] = {
-      {kSceneStory, kOverlayPanic, 1, {"text layer", "panic"}, 0, false, false},
-      {kSceneStory, kOverlayNone, 3, {"text layer"}, 0, true, false},
-      {kSceneStaffRoll, kOverlayNone, 1, {"text layer", "staff roll"}, 0, false, false},
-      {kSceneClickMap, kOverlayBacklog, 1, {"text layer", "click map", "overlay screen"}, 0, false, true},
-      {kSceneClickMap, kOverlayNone, 2, {"text layer", "click map"}, 0, false, true},  // the map draws them
-      {kSceneStory, kOverlayWindowBacklog, 1, {"text layer", "window"}, 0x400000, true, false},
+      {kSceneStory, kOverlayPanic, 1, 0, false, false},
+      {kSceneStory, kOverlayNone, 3, 0, true, false},
+      {kSceneStaffRoll, kOverlayNone, 1, 0, false, false},
+      {kSceneBlank, kOverlayNone, 1, 0, false, false},
+      {kSceneNone, kOverlayNone, 1, 0, false, true},
+      {kSceneClickMap, kOverlayBacklog, 1, 0, false, true},
+      {kSceneClickMap, kOverlayNone, 2, 0, true, true},  // object mode MAP: the map draws them
+      {kSceneStory, kOverlayWindowBacklog, 1, 0x400000, true, false},
   };
   for (const Case& c : cases) {
     g.e.state.scene_mode = c.scene;
     g.e.state.overlay = c.overlay;
     g.sys(53199) = c.object_mode;
-    Steps::called.clear();
     start_transition(g.e, 1);
-    draw_frame(g.e);
-    EXPECT_EQ(Steps::called, c.steps) << c.scene << "/" << c.overlay << "/" << c.object_mode;
+    compose_frame(g.e);
     EXPECT_EQ(g.screen_pixel(5, 30), c.background) << c.scene << "/" << c.overlay;
     EXPECT_EQ(g.e.transition.progress != 255, c.transition) << c.scene << "/" << c.overlay;
     EXPECT_EQ(g.screen_pixel(51, 5) != 0, c.object) << c.scene << "/" << c.overlay;
@@ -98,19 +72,16 @@ TEST_F(Compose, PanicObjectsOnlyAndOtherScenesSkipTheStory) {
 }
 
 TEST_F(Compose, MovieTakesTheWholeFrameUntilItStops) {
-  static bool playing = true;
-  g.e.graphics_hooks.movie_playing = [](Engine&) { return playing; };
+  g.e.objects.movie_playing = true;
   kit::Image frame;
   frame.width = frame.height = 2;
   frame.pixels.assign(4, 0xFF123456);
   g.e.objects.movie_drawable = kit::make_drawable(g.kit, frame);
   g.e.state.blocking_visual = 1;
-  Steps::called.clear();
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(63, 47), 0x123456u);
-  EXPECT_EQ(Steps::called, (std::vector<std::string>{"text layer"}));
-  playing = false;
-  draw_frame(g.e);
+  g.e.objects.movie_playing = false;
+  compose_frame(g.e);
   EXPECT_EQ(g.e.objects.movie_drawable, -1);
   EXPECT_EQ(g.e.state.blocking_visual, 0);
   EXPECT_EQ(g.screen_pixel(5, 5), 0x400000u);
@@ -118,37 +89,33 @@ TEST_F(Compose, MovieTakesTheWholeFrameUntilItStops) {
 
 TEST_F(Compose, ShakeMovesTheSceneButNotTheWindow) {
   start_shake(g.e, 0, 5, 0);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.e.layers.shake_x, 5);
   EXPECT_EQ(g.screen_pixel(4, 20), 0u);         // background moved right by 5
   EXPECT_EQ(g.screen_pixel(33, 45), 0x00FF00u);  // sprite body at 28 + 5
   EXPECT_EQ(g.screen_pixel(32, 45), 0x400000u);
   EXPECT_EQ(g.screen_pixel(55, 3), 0x0000FFu);   // object at 50 + 5
-  EXPECT_EQ(g.screen_pixel(0, 41), 0xFFFFFFu);   // the window band stays
 }
 
 TEST_F(Compose, EveryFrameStartsFromBlackUnlessTheBackgroundCoversIt) {
-  g.e.graphics_hooks.draw_message_window = nullptr;
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(60, 1), 0x400000u);
   g.add_picture("NARROW", 32, 48, 0xFF004000);
   set_background(g.e, "NARROW", -1);  // the last frame must not show beside it
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(60, 1), 0u);
   EXPECT_EQ(g.screen_pixel(1, 1), 0x004000u);
   set_background(g.e, "ROOM", -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   g.e.state.overlay = kOverlayPanic;
-  g.e.graphics_hooks.draw_panic_picture = nullptr;
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(1, 1), 0u);
 }
 
 TEST_F(Compose, LostPartIsLoadedAndDrawnAgain) {
   int part = g.e.layers.slots[0].entries[1];
   kit::delete_drawable(g.kit, g.e.graphic_cache.sprite_parts[part].drawable);
-  g.e.graphics_hooks.draw_message_window = nullptr;
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_TRUE(g.reported("描画リトライ:DOT"));
   EXPECT_EQ(g.screen_pixel(28 + 3, 40 + 3), 0xFFFFFFu);
   EXPECT_EQ(g.e.graphic_cache.sprite_parts[part].age, 9);
@@ -184,7 +151,6 @@ TEST_F(Compose, BackgroundImageOfASet) {
 
 TEST_F(Compose, RebuildAfterALostDeviceShowsTheSceneAgain) {
   set_overlay(g.e, "S00F8", -1);
-  g.e.graphics_hooks.draw_message_window = nullptr;
   g.frame();
   std::vector<std::uint32_t> before = g.kit.back_buffer.pixels;
   for (bool reapply : {false, true}) {

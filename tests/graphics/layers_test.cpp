@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/cache.h"
-#include "graphics/compose.h"
+#include "core/frame.h"
 #include "graphics/layers.h"
 #include "graphics/sets.h"
 #include "graphics/transition.h"
@@ -96,7 +96,7 @@ TEST_F(SpriteScene, DrawOrderDecidesWhichSlotIsInFront) {
     g.sys(53050) = c.order;
     for (int i = 0; i < 3; ++i) g.sys(53055 + i) = c.custom[i];
     show({"R", "G", "B"});
-    draw_frame(g.e);
+    compose_frame(g.e);
     EXPECT_EQ(g.screen_pixel(640, 650), c.centre) << "order " << c.order;
   }
 }
@@ -108,7 +108,7 @@ TEST_F(SpriteScene, KeptNamesFewerSlotsAndReshownSlots) {
   EXPECT_EQ(g.e.layers.slots[0].x, sprite_centre(1280, 2, 0) - 400);  // recomputed for two slots
   EXPECT_EQ(g.e.layers.slot_count, 2);
   EXPECT_EQ(g.e.layers.slots[4].name, "G");  // hidden, not forgotten
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(1270, 700), 0x000000u);  // slot 4's place is empty
 
   g.e.layers.slots[1].opacity = 0;  // as a sprite that left the screen
@@ -121,7 +121,7 @@ TEST_F(SpriteScene, DebugWatchBlinksASlot) {
   g.e.debug.watch[21] = 0 + 3;
   for (int frame : {0, 8, 32}) {
     g.e.state.frame_counter = frame;
-    draw_frame(g.e);
+    compose_frame(g.e);
     EXPECT_EQ(g.screen_pixel(640, 650), frame == 8 ? 0xFF0000u : 0u) << frame;
   }
 }
@@ -136,7 +136,7 @@ TEST_F(SpriteScene, MissingBodyHidesTheSlotAndAMissingPartOnlyItself) {
   EXPECT_EQ(l.slots[2].entry_count, 0);  // a set with no lines shows nothing ...
   EXPECT_FALSE(g.reported("GRA:#EMPTY"));  // ... and is not an error
   EXPECT_TRUE(g.reported("GRA:#UNKNOWN がない"));
-  draw_frame(g.e);
+  compose_frame(g.e);
   int x = l.slots[1].x, y = l.slots[1].y;
   EXPECT_EQ(g.screen_pixel(x + 31, y + 1), 0xFFFFFFu);  // the part that exists
   EXPECT_EQ(g.screen_pixel(x + 1, y + 1), 0xFF0000u);
@@ -150,15 +150,15 @@ TEST(Background, ColoursSetsAndPlainPictures) {
   g.add_picture("MOON", 4, 4, 0xFFFFFFFF);
   g.e.graphic_cache.background_sets = lines({"#DAY", "sky", "sun,10,20", "moon"});
   set_background(g.e, "s00f", -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(5, 5), 0x0000F0u);
   set_background(g.e, "SF00", -1);  // a second colour gets its own picture
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(5, 5), 0xF00000u);
 
   set_background(g.e, "#day", -1);
   EXPECT_EQ(g.e.layers.part_count, 2);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(11, 21), 0xFFFF00u);
   EXPECT_EQ(g.screen_pixel(1, 1), 0xFFFFFFu);  // a part line without a comma sits at 0, 0
   EXPECT_EQ(g.screen_pixel(30, 30), 0x0000FFu);
@@ -170,14 +170,14 @@ TEST(Background, ColoursSetsAndPlainPictures) {
   set_background(g.e, "", 1);
   EXPECT_EQ(g.e.layers.background_name, "");
   EXPECT_EQ(g.e.transition.kind, 0);  // nothing changed, nothing started
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(5, 5), 0x203040u);
 
   set_background(g.e, "#NIGHT", 1);
   EXPECT_TRUE(g.reported("GRA:#NIGHT がない"));
   EXPECT_EQ(g.e.transition.kind, 0);
   set_background(g.e, "NOWHERE", -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(5, 5), 0x000000u);  // a missing picture leaves black
 
   int cached = g.e.graphic_cache.count;
@@ -225,14 +225,14 @@ TEST(Overlay, ColourPictureAndOff) {
   GraphicsEngine g;
   set_background(g.e, "S000", -1);
   set_overlay(g.e, "SF008", -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(3, 3), 0x780000u);  // 240 at alpha 128 over black, rounded by the kit
   set_overlay(g.e, "NONE", 1);                // missing: nothing changes, no transition
   EXPECT_EQ(g.e.transition.kind, 0);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(3, 3), 0x780000u);
   set_overlay(g.e, "OFF", -1);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(3, 3), 0x000000u);
 }
 

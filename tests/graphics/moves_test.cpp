@@ -14,7 +14,7 @@ struct InnerFrames {
   static int run(Engine& e) {
     const SpriteSlot& s = e.layers.slots[0];
     seen.push_back({s.dx, s.dy, s.opacity});
-    draw_frame(e);
+    compose_frame(e);
     kit::present(e.kit);
     return skip;
   }
@@ -28,7 +28,7 @@ class SpriteMoves : public ::testing::Test {
     std::string_view names[] = {"A"};
     set_sprite_names(g.e, names);
     set_sprites(g.e, -1);  // x = 590, y = 520
-    g.e.hooks.inner_frame = InnerFrames::run;
+    g.e.services.inner_frame = InnerFrames::run;
     InnerFrames::seen.clear();
     InnerFrames::skip = 0;
   }
@@ -70,10 +70,12 @@ class Scroll : public ::testing::Test {
  protected:
   Scroll() {
     g.add_painted("TALL", 64, 200, [](int, int y) { return 0xFF000000u | static_cast<std::uint32_t>(y) << 8; });
-    g.e.graphics_hooks.set_menu_state = [](Engine&, int level) { levels.push_back(level); };
-    levels.clear();
+    kit::menu_add(g.kit, "", kit::sjis("セーブ"));
   }
-  static inline std::vector<int> levels;
+  // The window menu's save entry: a scroll locks the menu while it runs and
+  // frees it at the end.
+  bool save_entry_enabled() { return g.kit.menu.entries[0].enabled; }
+  void lock_save_entry() { kit::menu_enable(g.kit, kit::sjis("セーブ"), false); }
   test::GraphicsEngine g;  // 64 x 48
 };
 
@@ -84,12 +86,13 @@ TEST_F(Scroll, RunsItsTravelAndLeavesTheFinalViewAsBackground) {
   } cases[] = {{0, 3, 19, 0x000000}, {2, 5, 5, 0x009800}};  // travel 152 at 8 or 32 a frame
   for (const Case& c : cases) {
     int before = kit::presented_frames(g.kit);
+    lock_save_entry();
     scroll_picture(g.e, "TALL", c.direction, c.speed);
+    EXPECT_TRUE(save_entry_enabled());
     EXPECT_EQ(kit::presented_frames(g.kit) - before, c.frames) << c.direction;
-    draw_frame(g.e);
+    compose_frame(g.e);
     EXPECT_EQ(g.screen_pixel(0, 0), c.top_left) << c.direction;
   }
-  EXPECT_EQ(levels, (std::vector<int>{3, 0, 3, 0}));
 }
 
 TEST_F(Scroll, AMousePressStopsItAtOnce) {
@@ -97,10 +100,11 @@ TEST_F(Scroll, AMousePressStopsItAtOnce) {
   kit::queue_events(g.kit, {{before + 3, kit::InputEvent::Kind::Press, 0, 0, kit::kMouseLeft, {}}});
   scroll_picture(g.e, "TALL", 0, 0);  // 152 frames if nothing stopped it
   EXPECT_EQ(kit::presented_frames(g.kit) - before, 3);
-  draw_frame(g.e);
+  compose_frame(g.e);
   EXPECT_EQ(g.screen_pixel(0, 47), 0x002F00u);  // the top view is already the background
+  lock_save_entry();
   scroll_picture(g.e, "MISSING", 0, 0);
-  EXPECT_EQ(levels, (std::vector<int>{3, 0}));
+  EXPECT_FALSE(save_entry_enabled()) << "a missing picture scrolls nothing and leaves the menu alone";
 }
 
 }  // namespace

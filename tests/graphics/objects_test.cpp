@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kit/audio.h"
+#include "support/paths.h"
+
 #include "graphics/objects.h"
 #include "graphics_fixture.h"
 
@@ -114,14 +117,17 @@ TEST_F(Objects, AnimationRecordsAndMovies) {
   EXPECT_EQ(g.sys(53400 + 60), 2);
   set_animation_state(g.e, 30, 1);  // past the system variables: ignored
 
-  static int stopped = 0;
-  g.e.graphics_hooks.stop_voice_and_effect = [](Engine&) { ++stopped; };
+  const std::string clip = (test::source_dir() / "tests/fixtures/sound/TEST_LOW.ogg").string();
+  g.e.sound.voice = kit::load_sound(g.kit, clip);
+  g.e.sound.effect = kit::load_sound(g.kit, clip);
+  ASSERT_GE(g.e.sound.voice, 0);
   setting(g.e.vars, 90) = 200;
   setting(g.e.vars, 94) = 400;
   start_movie(g.e, "OP", "anim/");
   EXPECT_EQ(g.e.objects.movie_path, "anim/OP");
   EXPECT_EQ(g.e.objects.movie_volume, 10000);
-  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(g.e.sound.voice, -1) << "a movie stops the voice";
+  EXPECT_EQ(g.e.sound.effect, -1) << "and the effect";
   EXPECT_EQ(g.e.state.blocking_visual, 0);  // nothing plays, so nothing holds the story
   start_movie(g.e, "#C:/movies/ed.mpg", "anim/");
   EXPECT_EQ(g.e.objects.movie_path, "C:/movies/ed.mpg");

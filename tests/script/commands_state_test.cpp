@@ -11,20 +11,8 @@ namespace {
 using test::has_report;
 using test::ScriptRig;
 
-bool voice = false, effect = false;
-int saves = 0, menu_refreshes = 0, initialisations = 0;
-
 class CommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    voice = effect = false;
-    saves = menu_refreshes = initialisations = 0;
-    ScriptHooks& h = rig.e.script_hooks;
-    h.voice_playing = [](Engine&) { return voice; };
-    h.effect_playing = [](Engine&) { return effect; };
-    h.write_system_save = [](Engine&) { ++saves; };
-    h.refresh_save_menu = [](Engine&) { ++menu_refreshes; };
-  }
   // Runs the first record of `source`; returns the step's result.
   int run_first(std::string_view source) {
     rig.add("MAIN", source);
@@ -41,29 +29,6 @@ TEST_F(CommandTest, SleepSetsTheWaitTimerUnlessSkipping) {
   rig.e.state.skip_mode = 1;
   EXPECT_EQ(run_first("@SLEEP 500\n"), kStepYield);
   EXPECT_EQ(rig.e.state.wait_timer, 0);
-}
-
-TEST_F(CommandTest, UntilWaitsOnlyForWhatPlays) {
-  struct Case {
-    const char* source;
-    bool voice, effect;
-    int wait;
-  } cases[] = {
-      {"@UNTIL CV\n", false, true, kWaitNone},  // no voice: on in the next frame
-      {"@UNTIL CV\n", true, false, kWaitVoice},
-      {"@UNTIL SE\n", true, false, kWaitNone},
-      {"@UNTIL SE\n", false, true, kWaitEffect},
-      {"@UNTIL\n", false, false, kWaitNone},
-      {"@UNTIL\n", false, true, kWaitVoiceAndEffect},
-      {"@UNTIL\n", true, false, kWaitVoiceAndEffect},
-  };
-  for (const auto& c : cases) {
-    voice = c.voice;
-    effect = c.effect;
-    rig.e.state.text_wait = kWaitNone;
-    EXPECT_EQ(run_first(c.source), kStepYield) << c.source;
-    EXPECT_EQ(rig.e.state.text_wait, c.wait) << c.source << " voice " << c.voice << " effect " << c.effect;
-  }
 }
 
 TEST_F(CommandTest, PacingCommandsYield) {
@@ -90,21 +55,20 @@ TEST_F(CommandTest, GameStateCommands) {
   EXPECT_EQ(rig.var(5), 0);
   EXPECT_EQ(rig.var(50007), 1);  // E survives
   EXPECT_EQ(rig.e.state.name_table[9], "");
-
-  rig.e.script_hooks.initialise_game_state = [](Engine&) { ++initialisations; };
-  run_first("@GAMEINIT\n");
-  EXPECT_EQ(initialisations, 1);
+  EXPECT_EQ(rig.sys(53070), 320) << "the game-state initialisation places the sprites again";
 
   EXPECT_EQ(run_first("@GAMECLR\n"), kStepContinue);
   EXPECT_EQ(rig.var(50999), 1);
-  EXPECT_EQ(saves, 1);
 
   EXPECT_EQ(run_first("@TITLE 第一章　はじまり\n"), kStepContinue);
   EXPECT_EQ(kit::sjis_to_utf8(rig.e.state.name_table[9]), "第一章　はじまり");
 
+  for (const char* caption : {"セーブ", "ロード", "設定", "終了"}) kit::menu_add(rig.kit, "", kit::sjis(caption));
   EXPECT_EQ(run_first("@SAVECTRL 2\n"), kStepContinue);
   EXPECT_EQ(system_variable(rig.e.vars, 53000), 2);
-  EXPECT_EQ(menu_refreshes, 1);
+  std::vector<bool> enabled;
+  for (const kit::MenuEntry& entry : rig.kit.menu.entries) enabled.push_back(entry.enabled);
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, true})) << "save lock 2: no saving or loading";
 }
 
 TEST_F(CommandTest, DebugFlagAndWatchTable) {

@@ -50,8 +50,8 @@ class ChoiceTest : public ::testing::Test {
   void SetUp() override {
     menus = 0;
     map_name.clear();
-    rig.e.script_hooks.show_choices = open_menu;
-    rig.e.script_hooks.show_click_map = open_map;
+    rig.e.services.show_choices = open_menu;
+    rig.e.services.show_click_map = open_map;
   }
   ScriptRig rig;
 };

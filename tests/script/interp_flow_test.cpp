@@ -128,11 +128,8 @@ TEST(InterpreterFlow, ReturnAtLevelZeroStopsTheScript) {
   EXPECT_TRUE(has_report(rig.take_reports(), "MAIN.S(1): ネストエラーでリターンできない"));
 }
 
-TEST(InterpreterFlow, RecollectionEndsOnJumpAndOnReturnToLevelOne) {
-  static int ended;
-  ended = 0;
+TEST(InterpreterFlow, RecollectionHoldsAtAJumpAndAtTheReturnToLevelOne) {
   ScriptRig rig;
-  rig.e.script_hooks.end_scene_replay = [](Engine&) { ++ended; };
   rig.add("SCENE", "@RETURN\n");
   rig.add("MAIN", "@CALL scene\n");
   rig.add("JUMPER", "@JMP main\n");
@@ -140,12 +137,11 @@ TEST(InterpreterFlow, RecollectionEndsOnJumpAndOnReturnToLevelOne) {
   system_variable(rig.e.vars, 53001) = 2;
   EXPECT_EQ(interpreter_step(rig.e), kStepContinue);  // CALL
   EXPECT_EQ(interpreter_step(rig.e), kStepYield);     // RETURN at level 1 in a recollection
-  EXPECT_EQ(ended, 1);
   EXPECT_EQ(rig.story().name, "SCENE");  // the viewer decides where the story goes on
+  EXPECT_EQ(rig.e.interpreter.call_level, 1);
 
   ASSERT_EQ(change_script(rig.e, "JUMPER", false), 0);
   EXPECT_EQ(interpreter_step(rig.e), kStepYield);
-  EXPECT_EQ(ended, 2);
   EXPECT_EQ(rig.story().name, "JUMPER");
 }
 

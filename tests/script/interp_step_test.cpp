@@ -29,9 +29,9 @@ class StepTest : public ::testing::Test {
     shown.clear();
     quick_button_refreshes = 0;
     choice_menus = 0;
-    rig.e.script_hooks.show_message = capture_message;
-    rig.e.script_hooks.refresh_quick_buttons = count_refresh;
-    rig.e.script_hooks.show_choices = open_menu;
+    rig.e.services.show_message = capture_message;
+    rig.e.services.refresh_quick_buttons = count_refresh;
+    rig.e.services.show_choices = open_menu;
   }
   void start(std::string_view source, int read_mark_base = -1) {
     rig.add("MAIN", source, read_mark_base);
@@ -78,7 +78,7 @@ TEST_F(StepTest, ReadMarksDecideTheAlreadyReadFlagAndSkip) {
   };
   for (const auto& c : cases) {
     ScriptRig fresh;
-    fresh.e.script_hooks.refresh_quick_buttons = count_refresh;
+    fresh.e.services.refresh_quick_buttons = count_refresh;
     quick_button_refreshes = 0;
     fresh.add("MAIN", "文\n", c.base);
     ASSERT_EQ(change_script(fresh.e, "MAIN", false), 0);
@@ -177,10 +177,10 @@ TEST_F(StepTest, WaitsBeforeFetching) {
   }
   // A message still being typed and a fading window hold the step too.
   start("!V1=V1+1\n");
-  rig.e.script_hooks.typing_busy = [](Engine&) { return true; };
+  rig.e.services.typing_busy = [](Engine&) { return true; };
   EXPECT_EQ(interpreter_step(rig.e), kStepYield);
-  rig.e.script_hooks.typing_busy = nullptr;
-  rig.e.script_hooks.window_fading = [](Engine&) { return true; };
+  rig.e.services.typing_busy = [](Engine&) { return false; };
+  rig.e.services.window_fading = [](Engine&) { return true; };
   EXPECT_EQ(interpreter_step(rig.e), kStepYield);
   EXPECT_EQ(rig.var(1), 0);
 }

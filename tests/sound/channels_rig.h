@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
 #include "kit/audio.h"
-#include "kit/headless/headless.h"
 #include "kit/sjis.h"
 #include "sound/sound.h"
+#include "support/engine_rig.h"
 #include "support/paths.h"
 
 namespace quor::test {
@@ -75,15 +74,11 @@ inline float peak(const std::vector<float>& mixed) {
   return top;
 }
 
-struct SoundRig {
-  kit::Kit kit;
-  Engine e{kit};
+// The engine rig with a game folder of voices, effects and loose music.
+struct SoundRig : EngineRig {
   fs::path game;
 
   explicit SoundRig(const std::string& name) : game(fresh_temp_dir(name)) {
-    kit.platform = kit::make_headless_platform();
-    kit.reporter.enabled = true;
-    kit.reporter.echo = false;
     for (int v = 0; v < 3; ++v) {
       const std::string suffix = v == 0 ? "" : std::to_string(v + 1);
       e.archives.voice_folders[v] = folder("qx_cv" + suffix);
@@ -111,20 +106,12 @@ struct SoundRig {
     return out;
   }
 
-  // Reports kept so far, in UTF-8; clears them.
-  std::vector<std::string> reports() {
-    std::vector<std::string> out;
-    for (const auto& line : kit.reporter.lines) out.push_back(kit::sjis_to_utf8(line));
-    kit.reporter.lines.clear();
-    return out;
-  }
+  std::vector<std::string> reports() { return take_reports(); }
 };
 
 // True when some report contains `text` (UTF-8).
 inline bool reported(const std::vector<std::string>& reports, const std::string& text) {
-  for (const auto& r : reports)
-    if (r.find(text) != std::string::npos) return true;
-  return false;
+  return has_report(reports, text);
 }
 
 }  // namespace quor::test

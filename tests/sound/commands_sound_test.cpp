@@ -1,11 +1,8 @@
 // The script's sound commands run by the interpreter, and the channels as
 // the message text and window reach them, checked on what the mixer plays.
-#include "script/commands.h"
-#include "script/compiler.h"
-#include "script/interpreter.h"
+#include "core/quick_actions.h"
 #include "sound/channels_rig.h"
-#include "sound/sound_commands.h"
-#include "text/text_state.h"
+#include "text/window.h"
 
 namespace quor {
 namespace {
@@ -14,18 +11,7 @@ using test::plays;
 using test::SoundRig;
 
 struct CommandRig : SoundRig {
-  std::vector<std::uint8_t> script;
-
   explicit CommandRig(const std::string& name) : SoundRig(name) {
-    register_script_commands(e.commands);
-    register_sound_commands(e.commands);
-    create_script_slots(e);
-    e.interpreter.loader = [this](std::string_view, std::vector<std::uint8_t>& bytes, int& base) {
-      bytes = script;
-      base = -1;
-      return true;
-    };
-    e.state.scene_mode = kSceneStory;
     put("qx_cv", "V1.ogg", "TEST_LOW");
     put("qx_se", "S1.ogg", "TEST_HIGH");
     put("qx_se", "L1.ogg", "TEST_LOOP");
@@ -35,9 +21,7 @@ struct CommandRig : SoundRig {
   // step results.
   std::vector<int> run(std::string_view utf8_source, int records) {
     std::vector<int> results;
-    CompileResult result = compile_script(kit::sjis(utf8_source), {});
-    EXPECT_TRUE(result.errors.empty());
-    script = result.bytes;
+    add_script("MAIN", utf8_source);
     EXPECT_EQ(change_script(e, "MAIN", false), 0);
     for (int k = 0; k < records; ++k) results.push_back(interpreter_step(e));
     return results;
@@ -58,7 +42,7 @@ TEST(SoundCommands, VoiceCommandPlaysAndNotesTheName) {
     system_variable(rig.e.vars, kPlayStateVariable) = c.play_state;
     rig.run("@CV V1\n", 1);
     EXPECT_EQ(rig.e.sound.last_voice_name, "V1");
-    EXPECT_EQ(rig.e.typing.backlog_voice, c.backlog_voice);
+    EXPECT_EQ(rig.e.sound.page_voice, c.backlog_voice);
     if (c.heard)
       EXPECT_TRUE(plays(rig.mix(2000), "TEST_LOW", 0, 255));
     else
@@ -106,22 +90,37 @@ TEST(SoundCommands, ScriptWaitsFollowTheChannels) {
   EXPECT_EQ(rig.e.state.text_wait, kWaitNone) << "no voice: no wait";
 }
 
-TEST(SoundCommands, TheMessageWindowReplaysTheLastScriptVoice) {
+TEST(SoundCommands, UntilWaitsOnlyForWhatPlays) {
+  struct Case {
+    const char* source;
+    bool voice, effect;
+    int wait;
+  } cases[] = {
+      {"@UNTIL CV\n", false, true, kWaitNone},  // no voice: on in the next frame
+      {"@UNTIL CV\n", true, false, kWaitVoice},
+      {"@UNTIL SE\n", true, false, kWaitNone},
+      {"@UNTIL SE\n", false, true, kWaitEffect},
+      {"@UNTIL\n", false, false, kWaitNone},
+      {"@UNTIL\n", false, true, kWaitVoiceAndEffect},
+      {"@UNTIL\n", true, false, kWaitVoiceAndEffect},
+  };
+  for (const auto& c : cases) {
+    CommandRig rig("commands_until_table");
+    if (c.voice) play_voice(rig.e, "V1");
+    if (c.effect) play_effect(rig.e, "S1");
+    EXPECT_EQ(rig.run(c.source, 1), std::vector<int>{kStepYield}) << c.source;
+    EXPECT_EQ(rig.e.state.text_wait, c.wait) << c.source << " voice " << c.voice << " effect " << c.effect;
+  }
+}
+
+TEST(SoundCommands, TheReplayButtonPlaysTheLastScriptVoice) {
   CommandRig rig("commands_replay");
   rig.put("qx_cv", "V2.ogg", "TEST_HIGH");
-  const TextServices& text = rig.e.text_services;
   rig.run("@CV V1\n", 1);
-  text.play_voice(rig.e, "V2");  // a voice of the message text
-  text.play_effect(rig.e, "S1");
-  EXPECT_TRUE(text.voice_playing(rig.e));
-  EXPECT_TRUE(text.effect_playing(rig.e));
-  rig.e.graphics_hooks.stop_voice_and_effect(rig.e);  // a movie starts
-  EXPECT_EQ(test::peak(rig.mix(1000)), 0.0f);
-  text.replay_voice(rig.e);
+  play_voice(rig.e, "V2");  // a voice of the message text
+  EXPECT_TRUE(plays(rig.mix(2000), "TEST_HIGH", 0, 255));
+  run_quick_action(rig.e, kActionReplayVoice);
   EXPECT_TRUE(plays(rig.mix(2000), "TEST_LOW", 0, 255));
-  text.stop_voice(rig.e);  // a click that advances the text
-  EXPECT_FALSE(text.voice_playing(rig.e));
-  EXPECT_EQ(test::peak(rig.mix(1000)), 0.0f);
 }
 
 }  // namespace

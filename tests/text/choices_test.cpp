@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "graphics/compose.h"
+#include "core/frame.h"
 #include "text/choices.h"
 #include "text_rig.h"
 
@@ -82,7 +82,7 @@ TEST(Select, DrawnWithTheHoverFrameAndHighlightedText) {
   rig.run_script(kSelectScript);
   point_at(rig, 320, 110);  // the first item: 220..420 x 100..140
   rig.e.transition.kind = 0;  // no crossfade in the way
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   auto pixel = [&](int x, int y) { return rig.kit.back_buffer.pixels[static_cast<std::size_t>(y * 640 + x)] & 0xFFFFFF; };
   EXPECT_EQ(pixel(222, 102), 0x00FF00u);  // hover frame
   EXPECT_EQ(pixel(222, 162), 0x0000FFu);  // normal frame
@@ -143,12 +143,12 @@ TEST_F(ClickMap, AreasOfOfferedOptionsAndTheChoice) {
 TEST_F(ClickMap, GlowFadesOverSixteenFramesAndANewAreaLightsAtOnce) {
   rig.run_script(kClickMapScript);
   point_at(rig, 20, 20);
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   EXPECT_EQ(pixel(30, 30), 255u);
   point_at(rig, 300, 300);  // outside every area
   std::vector<std::uint32_t> fade;
   for (int frame = 0; frame < 17; ++frame) {
-    draw_frame(rig.e);
+    compose_frame(rig.e);
     fade.push_back(pixel(30, 30));
   }
   EXPECT_EQ(fade.front(), 255u);  // 16 * 16, at most full
@@ -156,7 +156,7 @@ TEST_F(ClickMap, GlowFadesOverSixteenFramesAndANewAreaLightsAtOnce) {
   EXPECT_EQ(fade[15], 16u);
   EXPECT_EQ(fade[16], 0u);
   point_at(rig, 120, 20);
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   EXPECT_EQ(pixel(130, 30), 255u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ClickMap, TheBaseStaysAsBackgroundAfterTheChoice) {
   rig.run_script(kClickMapScript);
   point_at(rig, 20, 20);
   choose(rig.e);
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   EXPECT_EQ(pixel(300, 100), 0x40u);
   EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle);
 }
@@ -200,7 +200,7 @@ TEST_F(ClickMap, MissingPicturesLeaveTheAreasWorking) {
   rig.pictures.clear();
   rig.run_script(kClickMapScript);
   EXPECT_EQ(rig.e.choices.count, 2);
-  draw_frame(rig.e);  // nothing to draw, nothing breaks
+  compose_frame(rig.e);  // nothing to draw, nothing breaks
   point_at(rig, 20, 20);
   choose(rig.e);
   EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/compose.h"
+#include "core/frame.h"
 #include "graphics/layers.h"
 #include "resources/png_io.h"
 #include "support/paths.h"
@@ -79,7 +79,7 @@ TEST(GoldenText, PageWithNamePlateRubyAndHangingIndent) {
   rig.type("「坂の上の郵便受けには、今朝もまた[~さしだしにん]差出人のない手紙が入っていた」");
   rig.type("風が吹くたび、並木の葉がさらさらと鳴った。");
   rig.e.state.text_wait = kWaitPageClick;
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   expect_golden(rig.kit, "text_page_plate_ruby");
 }
 
@@ -89,7 +89,7 @@ TEST(GoldenText, PageBesideAFaceInTheReadColour) {
   rig.e.state.already_read = 1;
   set_face(rig.e, "F1", -1);
   rig.type("押し花は、小さな青い花だった。名前は知らない。けれど、どこかで見たことがあるような気がした。");
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   expect_golden(rig.kit, "text_page_face");
 }
 
@@ -104,7 +104,7 @@ TEST(GoldenText, ChoiceMenuWithTheSecondItemHovered) {
   hit_test(rig.e);
   ASSERT_EQ(rig.e.choices.hovered, 2);
   rig.e.transition.kind = 0;
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   expect_golden(rig.kit, "text_choices");
 }
 

@@ -1,26 +1,14 @@
 #pragma once
-// A headless engine with the text module started: pictures and scripts come
-// from memory, the window has a small layout, and the text face is the
-// installed gothic face at a small size so that glyphs render quickly.
-#include <gtest/gtest.h>
-
-#include <cstdint>
+// The engine rig for the text tests: the window has a small layout, and the
+// text face is the installed gothic face at a small size so that glyphs
+// render quickly.
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/images.h"
-#include "core/engine.h"
-#include "graphics/compose.h"
-#include "kit/headless/headless.h"
-#include "kit/sjis.h"
-#include "script/commands.h"
-#include "script/compiler.h"
-#include "script/interpreter.h"
+#include "support/engine_rig.h"
 #include "text/glyphs.h"
-#include "text/text_module.h"
 #include "text/typing.h"
 #include "text/window.h"
 
@@ -30,24 +18,13 @@ namespace quor::test {
 // window position, text layer size, text position.
 inline WindowLayout small_layout() { return {24, 30, 10, 4, 300, 140, 20, 320, 280, 130, 10, 5}; }
 
-struct TextRig {
-  kit::Kit kit;
-  Engine e{kit};
-  std::map<std::string, kit::Image> pictures;                // by upper-cased name
-  std::map<std::string, std::vector<std::uint8_t>> scripts;  // by upper-cased name
-
+// The engine rig with the message window laid out and the glyph atlas built.
+struct TextRig : EngineRig {
   // `configure` may change the configuration and the state before the
   // window is laid out and the atlas is built.
-  explicit TextRig(const std::function<void(TextRig&)>& configure = {}, int width = 640, int height = 480) {
-    kit.platform = kit::make_headless_platform();
-    kit::set_graphics_mode(kit, width, height);
-    kit::init(kit);
-    kit.reporter.enabled = true;
-    kit.reporter.echo = false;
+  explicit TextRig(const std::function<void(TextRig&)>& configure = {}, int width = 640, int height = 480)
+      : EngineRig(width, height) {
     EngineState& s = e.state;
-    s.screen_width = width;
-    s.screen_height = height;
-    s.scene_mode = kSceneStory;
     s.text_font_name = kit::sjis("ＭＳ ゴシック");
     s.text_size = 14;
     s.glyph_cell_size = 30;
@@ -55,42 +32,10 @@ struct TextRig {
     e.config.layout_a = e.config.layout_b = small_layout();
     e.config.name_plate = {120, 30, 10, -34, 100, 24, 8, 3};
     setting(e.vars, 67) = 255;
-    e.graphic_cache.picture_source = [this](kit::ImageTable& images, std::string_view name) {
-      auto it = pictures.find(kit::sjis_upper(name));
-      if (it == pictures.end()) return kit::kNoHandle;
-      kit::Image copy = it->second;
-      return kit::adopt_image(images, std::move(copy));
-    };
-    e.interpreter.loader = [this](std::string_view name, std::vector<std::uint8_t>& bytes, int& base) {
-      auto found = scripts.find(kit::sjis_upper(name));
-      if (found == scripts.end()) return false;
-      bytes = found->second;
-      base = -1;
-      return true;
-    };
-    register_script_commands(e.commands);
-    create_script_slots(e);
     if (configure) configure(*this);
-    start_text_module(e);
     init_message_window(e);
     build_glyph_atlas(e);
     system_variable(e.vars, 53001) = 1;  // a story is being played
-  }
-
-  void add_picture(const std::string& name, int width, int height, std::uint32_t argb) {
-    add_painted(name, width, height, [argb](int, int) { return argb; });
-  }
-  template <typename Colour>
-  void add_painted(const std::string& name, int width, int height, Colour colour) {
-    pictures[kit::sjis_upper(name)] = test::painted_image(width, height, colour);
-  }
-
-  // Compiles a UTF-8 source as script `name`; a compile error fails the test.
-  void add_script(std::string_view name, std::string_view utf8_source) {
-    CompileResult result = compile_script(kit::sjis(utf8_source), {});
-    for (const auto& error : result.errors)
-      ADD_FAILURE() << name << " line " << error.line << ": " << kit::sjis_to_utf8(error.message);
-    scripts[kit::sjis_upper(name)] = result.bytes;
   }
 
   // Starts `utf8_source` in the story slot and runs frames of story work
@@ -112,7 +57,7 @@ struct TextRig {
         }
       }
       type_message_frame(e);
-      draw_frame(e);
+      compose_frame(e);
       if (e.state.text_wait != kWaitNone && !typing_busy(e)) return;
     }
   }
@@ -132,17 +77,6 @@ struct TextRig {
   }
 
   kit::Image& text_layer() { return *kit::find_image(kit.images, e.window.text_layer.image); }
-
-  ScriptSlot& story() { return e.interpreter.slots[kStorySlot]; }
-  int& sys(int number) { return system_variable(e.vars, number); }
-  int& g(int number) { return setting(e.vars, number); }
-
-  bool reported(std::string_view utf8) const {
-    std::string wanted = kit::sjis(utf8);
-    for (const std::string& line : kit.reporter.lines)
-      if (line.find(wanted) != std::string::npos) return true;
-    return false;
-  }
 };
 
 // Alpha of a text-layer rectangle's pixels: true when any is not zero.

@@ -3,6 +3,8 @@
 // backlog lists and the name plate.
 #include <gtest/gtest.h>
 
+#include "kit/audio.h"
+#include "support/paths.h"
 #include "text_rig.h"
 
 namespace quor {
@@ -10,26 +12,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// What the services were asked for, by the tests' stand-ins.
-struct Calls {
-  std::vector<std::string> voices, effects;
-  bool effect_playing = false;
-};
-Calls calls;
-
-void record_voice(Engine&, std::string_view name) { calls.voices.emplace_back(name); }
-void record_effect(Engine&, std::string_view name) { calls.effects.emplace_back(name); }
-bool effect_playing(Engine&) { return calls.effect_playing; }
-
 test::TextRig make_rig(bool hanging_indent, int speed = 0) {
-  calls = {};
   return test::TextRig([&](test::TextRig& r) {
     r.e.config.hanging_indent = hanging_indent;
     r.e.state.text_speed_step = speed;
-    r.e.text_services.play_voice = record_voice;
-    r.e.text_services.play_effect = record_effect;
-    r.e.text_services.effect_playing = effect_playing;
   });
+}
+
+// A sound effect playing on the effect channel, looping so that it lasts.
+void play_looping_effect(test::TextRig& rig) {
+  const std::string clip = (test::source_dir() / "tests/fixtures/sound/TEST_LOW.ogg").string();
+  rig.e.sound.effect = kit::load_sound(rig.kit, clip);
+  ASSERT_EQ(kit::play_sound(rig.kit, rig.e.sound.effect, true), 0);
 }
 
 // Ten characters fill a line of the small layout (20 half-width cells).
@@ -180,7 +174,7 @@ TEST(InTextCommands, SoundWaitsHoldTheTypingUntilTheyEnd) {
   }
   {
     test::TextRig rig = make_rig(false, 1);
-    calls.effect_playing = true;
+    play_looping_effect(rig);
     rig.type("あ[U SE]い", 3);
     EXPECT_EQ(rig.e.state.text_wait, kWaitEffect);
     EXPECT_EQ(rig.laid_out(), (Lines{"0:0:あ"}));
@@ -207,8 +201,9 @@ TEST(InTextCommands, SoundsRubyAndFace) {
   rig.e.graphic_cache.sprite_sets = {"#F1", "FACE1"};
   rig.add_picture("FACE1", 48, 60, 0xFF808080);
   rig.type("[CV V01][SE E02]あ[~かんじ]漢字[FACE F1]");
-  EXPECT_EQ(calls.voices, (std::vector<std::string>{"V01"}));
-  EXPECT_EQ(calls.effects, (std::vector<std::string>{"E02"}));
+  // The game has no sound folders: the channels looked for the files.
+  EXPECT_TRUE(rig.reported("CV: V01 がない"));
+  EXPECT_TRUE(rig.reported("SE: E02 がない"));
   EXPECT_EQ(rig.laid_out(), (Lines{"0:0:あ漢字"}));
   EXPECT_EQ(rig.e.window.face.shown, 1);
   EXPECT_EQ(rig.e.typing.left_offset, 48);
@@ -219,8 +214,8 @@ TEST(InTextCommands, SoundsRubyAndFace) {
   test::TextRig skipping = make_rig(false);
   skipping.e.state.skip_mode = 1;
   skipping.type("[CV V01][SE E02]あ");
-  EXPECT_TRUE(calls.voices.empty());
-  EXPECT_TRUE(calls.effects.empty());
+  EXPECT_FALSE(skipping.reported("CV:"));
+  EXPECT_FALSE(skipping.reported("SE:"));
 }
 
 TEST(PageEnd, BacklogListsKeepThreeHundredPages) {
@@ -229,7 +224,7 @@ TEST(PageEnd, BacklogListsKeepThreeHundredPages) {
   rig.e.layers.slot_count = 2;
   rig.e.layers.slots[0].name = "#A";
   rig.e.layers.slots[1].name = "#B";
-  rig.e.typing.backlog_voice = "V01";
+  rig.e.sound.page_voice = "V01";
   set_speaker_name(rig.e, kit::sjis("遥"));
   rig.type("一行目");
   rig.type("二行目");
@@ -240,7 +235,7 @@ TEST(PageEnd, BacklogListsKeepThreeHundredPages) {
   EXPECT_EQ(b.scenes[0], "BG01,#A,#B");
   EXPECT_EQ(b.voices[0], kit::sjis("遥,V01"));
   EXPECT_TRUE(rig.e.typing.page_lines.empty());
-  EXPECT_TRUE(rig.e.typing.backlog_voice.empty());
+  EXPECT_TRUE(rig.e.sound.page_voice.empty());
 
   for (int page = 2; page <= 300; ++page) clear_page(rig.e);
   EXPECT_EQ(b.texts.size(), 300u);

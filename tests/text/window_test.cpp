@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "graphics/compose.h"
+#include "core/frame.h"
+#include "core/quick_actions.h"
 #include "support/paths.h"
 #include "text_rig.h"
 
@@ -28,7 +29,7 @@ TEST(WindowFade, HideFadesOutOverTwelveFramesAndAClickFadesItBack) {
   test::TextRig rig;
   rig.sys(kWindowShownVariable) = 1;
   rig.e.state.text_wait = kWaitPageClick;
-  run_button(rig.e, kActionHide);
+  run_quick_action(rig.e, kActionHide);
   EXPECT_EQ(rig.e.state.overlay, kOverlayWindowHidden);
   Opacities out = fade_frames(rig.e, 13);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i)], std::make_pair(235 - 20 * i, 235 - 20 * i));
@@ -163,7 +164,7 @@ TEST(WindowBlock, DrawnWithItsOpacitiesNamePlateAndIcon) {
   auto pixel = [&](int x, int y) { return rig.kit.back_buffer.pixels[static_cast<std::size_t>(y * 640 + x)] & 0xFFFFFF; };
   std::vector<std::uint32_t> icon_frames;
   for (int frame = 0; frame < 5; ++frame) {
-    draw_frame(rig.e);
+    compose_frame(rig.e);
     icon_frames.push_back(pixel(20 + 250, 320 + 100) >> 16);
   }
   EXPECT_EQ(pixel(25, 325) & 0xFF, 128u);     // the frame at the window opacity over black
@@ -171,7 +172,7 @@ TEST(WindowBlock, DrawnWithItsOpacitiesNamePlateAndIcon) {
   EXPECT_EQ(icon_frames, (std::vector<std::uint32_t>{1, 2, 2, 3, 3}));  // a step every second frame
 
   rig.e.state.skip_mode = 1;  // no icon while skipping
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   EXPECT_EQ(pixel(20 + 250, 320 + 100) >> 16, 0u);
 }
 
@@ -211,22 +212,16 @@ TEST_F(QuickButtons, ExistWithTheirAPicture) {
 }
 
 TEST_F(QuickButtons, QuickSaveInARecollectionShowsNoHoverAndDoesNothing) {
-  int saves = 0;
-  static int* counter = nullptr;
-  counter = &saves;
-  rig.e.text_services.quick_save = [](Engine&) { ++*counter; };
   rig.sys(kWindowShownVariable) = 1;
   rig.sys(53001) = 2;
   hover(35, 5);
   EXPECT_EQ(rig.e.window.hovered_button, 0);
   EXPECT_EQ(rig.e.window.buttons[4].state, 0);
-  EXPECT_FALSE(click_button(rig.e));
+  EXPECT_EQ(click_button(rig.e), 0);
   rig.sys(53001) = 1;
   hover(35, 5);
   EXPECT_EQ(rig.e.window.buttons[4].state, 1);
-  EXPECT_TRUE(click_button(rig.e));
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(rig.e.window.hovered_button, 0);
+  EXPECT_EQ(click_button(rig.e), kActionQuickSave);
 }
 
 TEST_F(QuickButtons, SkipButtonBySkipSetting) {
@@ -245,7 +240,7 @@ TEST_F(QuickButtons, SkipButtonBySkipSetting) {
     s.skip_mode = c.skip;
     s.unread_skip = c.unread_skip;
     s.auto_mode = 3;
-    run_button(rig.e, kActionSkip);
+    run_quick_action(rig.e, kActionSkip);
     EXPECT_EQ(s.skip_mode, c.want_skip) << c.setting << c.read << c.skip << c.unread_skip;
     EXPECT_EQ(s.unread_skip, c.want_unread) << c.setting << c.read << c.skip << c.unread_skip;
     EXPECT_EQ(s.auto_mode, 0);
@@ -258,26 +253,26 @@ TEST_F(QuickButtons, AutoButtonAndNothingUnderAnOverlay) {
   rig.g(69) = 127;
   s.skip_mode = 1;
   s.text_wait = kWaitPageClick;
-  run_button(rig.e, kActionAuto);
+  run_quick_action(rig.e, kActionAuto);
   EXPECT_EQ(s.auto_mode, (255 - 127) / 16 + 1);
   EXPECT_EQ(s.skip_mode, 0);
   EXPECT_EQ(s.auto_countdown, (10 / 15 + 5) * (s.auto_mode + 1));
   rig.e.typing.state = kTyping;
   rig.e.typing.page_lines = {kit::sjis("あいう")};
-  run_button(rig.e, kActionAuto);
+  run_quick_action(rig.e, kActionAuto);
   EXPECT_EQ(s.auto_mode, 0);
   EXPECT_EQ(s.auto_countdown, 0);
   EXPECT_EQ(rig.e.typing.state, kTypingFinish);
 
   s.overlay = kOverlayBacklog;
-  run_button(rig.e, kActionAuto);
+  run_quick_action(rig.e, kActionAuto);
   EXPECT_EQ(s.auto_mode, 0);
 }
 
 TEST_F(QuickButtons, PanicPictureFromTheGameFolder) {
   std::filesystem::path dir = test::fresh_temp_dir("panic");
   rig.e.state.current_dir = dir.string();
-  run_button(rig.e, kActionPanic);  // no picture: nothing happens
+  run_quick_action(rig.e, kActionPanic);  // no picture: nothing happens
   EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
 
   // A 2 x 2 bottom-up 24-bit bitmap: the stored first row is the bottom one.
@@ -293,9 +288,9 @@ TEST_F(QuickButtons, PanicPictureFromTheGameFolder) {
   put(0x00FF00, 3), put(0x00FF00, 3), put(0, 2);          // top row: green
   std::ofstream(dir / "panic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
                                                             static_cast<std::streamsize>(bmp.size()));
-  run_button(rig.e, kActionPanic);
+  run_quick_action(rig.e, kActionPanic);
   EXPECT_EQ(rig.e.state.overlay, kOverlayPanic);
-  draw_frame(rig.e);
+  compose_frame(rig.e);
   EXPECT_EQ(rig.kit.back_buffer.pixels[0] & 0xFFFFFF, 0x00FF00u);    // top row: green
   EXPECT_EQ(rig.kit.back_buffer.pixels[640] & 0xFFFFFF, 0x0000FFu);  // bottom row: blue
 }

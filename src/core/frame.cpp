@@ -1,0 +1,75 @@
+#include "core/frame.h"
+
+#include "graphics/compose.h"
+#include "graphics/objects.h"
+#include "graphics/rebuild.h"
+#include "graphics/transition.h"
+#include "text/choices.h"
+#include "text/window.h"
+
+namespace quor {
+namespace {
+
+// The running scene; false when the frame ends without the transition.
+bool draw_running_scene(Engine& e) {
+  switch (e.state.scene_mode) {
+    case kSceneClickMap: draw_click_map(e); return true;
+    case kSceneNone:
+    case kSceneViewer: return true;
+    case kSceneStaffRoll:
+    case kSceneBlank: return false;
+    default: break;
+  }
+  draw_scene(e);
+  draw_window_block(e);
+  draw_objects(e, 2, e.layers.shake_x, e.layers.shake_y);
+  if (e.state.overlay == kOverlayWindowBacklog) return false;
+  if (e.state.scene_mode == kSceneChoice) draw_choices(e);
+  return true;
+}
+
+}  // namespace
+
+void compose_frame(Engine& e) {
+  EngineState& s = e.state;
+  refresh_text_layer(e);
+  kit::set_draw_target(e.kit, kit::kBackBuffer);
+  if (!background_covers_target(e)) kit::clear_target(e.kit);
+  kit::set_blend(e.kit, kit::Blend::Alpha, 255);
+  if (draw_movie(e)) {
+    s.frame_skip = 0;  // a playing movie takes the whole frame
+    return;
+  }
+  if (s.overlay == kOverlayPanic) {
+    draw_panic_picture(e);
+  } else if (system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) {
+    draw_objects(e, 1);
+  } else if (draw_running_scene(e)) {
+    transition_frame(e);
+    kit::set_blend(e.kit, kit::Blend::Alpha, 255);
+  }
+  s.frame_skip = 0;
+}
+
+void rebuild_drawables(Engine& e, bool reapply_scene) {
+  delete_every_drawable(e.kit);
+  rebuild_window_drawables(e);
+  forget_choice_drawables(e);
+  forget_graphics_drawables(e);
+  rebuild_object_drawables(e);
+  if (!reapply_scene) return;
+  switch (e.state.scene_mode) {
+    case kSceneStory:
+      reapply_layers(e);
+      reapply_face(e);
+      break;
+    case kSceneChoice:
+      reapply_layers(e);
+      rebuild_choice_drawables(e);
+      break;
+    case kSceneClickMap: rebuild_choice_drawables(e); break;
+    default: break;
+  }
+}
+
+}  // namespace quor

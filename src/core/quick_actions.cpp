@@ -1,0 +1,39 @@
+#include "core/quick_actions.h"
+
+#include "sound/sound.h"
+#include "text/typing.h"
+#include "text/window.h"
+
+namespace quor {
+
+// The backlog, save, load and settings screens, the saves and the
+// confirmation dialogs are not built yet; until they are, their actions
+// keep their locks and finish the message being typed, as they will before
+// opening, and open nothing (docs/input.md lists them).
+void run_quick_action(Engine& e, int n) {
+  EngineState& s = e.state;
+  if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
+  const int save_lock = system_variable(e.vars, kSaveLockVariable);
+  const int play_state = system_variable(e.vars, kPlayStateVariable);
+  switch (n) {
+    case kActionSkip: toggle_skip(e); break;
+    case kActionHide: hide_window_by_player(e); break;
+    case kActionBacklog: finish_typing(e); break;
+    case kActionAuto: toggle_auto(e); break;
+    case kActionQuickSave:
+      if (save_lock == 0 && play_state == 1) finish_typing(e);
+      break;
+    case kActionQuickLoad:
+      if (save_lock <= 1) finish_typing(e);
+      break;
+    case kActionLoad: finish_typing(e); break;
+    case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
+    case kActionExtra: finish_typing(e); break;
+    case kActionPanic: show_panic(e); break;
+    default: break;  // save, settings, and the quit buttons 12-15
+  }
+  update_buttons(e);
+  e.window.hovered_button = 0;
+}
+
+}  // namespace quor

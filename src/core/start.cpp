@@ -1,0 +1,46 @@
+#include "core/start.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "graphics/graphics_commands.h"
+#include "script/commands.h"
+#include "script/compiled.h"
+#include "sound/sound_commands.h"
+#include "text/text_module.h"
+
+namespace quor {
+namespace {
+
+// GAMEINIT: the game-state initialisation of a new game.
+int game_init(Engine& e, const CommandRecord&) {
+  initialise_game_state(e);
+  return kStepContinue;
+}
+
+}  // namespace
+
+void start_core(Engine& e) {
+  set_handler(e.commands, RecordKind::gameinit, game_init);
+  e.services.inner_frame = inner_frame;
+}
+
+const char* start_modules(Engine& e) {
+  start_script(e);
+  start_sound(e);
+  start_graphics(e);
+  start_text(e);
+  start_core(e);
+  const char* missing = missing_service(e.services);
+#ifdef QUOR_CHECKS
+  if (missing != nullptr) {
+    std::fprintf(stderr, "quor: the service %s was not set at start-up\n", missing);
+    std::abort();
+  }
+#endif
+  return missing;
+}
+
+}  // namespace quor

@@ -1,0 +1,27 @@
+#include "script/services.h"
+
+namespace quor {
+
+const char* missing_service(const Services& s) {
+  if (!s.typing_busy) return "typing_busy";
+  if (!s.window_fading) return "window_fading";
+  if (!s.show_message) return "show_message";
+  if (!s.set_speaker) return "set_speaker";
+  if (!s.refresh_quick_buttons) return "refresh_quick_buttons";
+  if (!s.show_choices) return "show_choices";
+  if (!s.show_click_map) return "show_click_map";
+  if (!s.inner_frame) return "inner_frame";
+  return nullptr;
+}
+
+void set_idle_text_services(Services& s) {
+  s.typing_busy = [](Engine&) { return false; };
+  s.window_fading = [](Engine&) { return false; };
+  s.show_message = [](Engine&, std::string_view) {};
+  s.set_speaker = [](Engine&, std::string_view) {};
+  s.refresh_quick_buttons = [](Engine&) {};
+  s.show_choices = [](Engine&) {};
+  s.show_click_map = [](Engine&, std::string_view) {};
+}
+
+}  // namespace quor

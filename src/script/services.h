@@ -1,0 +1,49 @@
+#pragma once
+// The few calls that must go up: a module below core asks a module above it.
+//
+// Everything else is called directly, downwards: core runs the frame and
+// calls each module's draw, rebuild and frame functions in order
+// (core/frame.cpp). What remains here is what the interpreter and the
+// blocking effects cannot do without: the interpreter waits while the text
+// module types, hands it message lines, speakers and choices; the blocking
+// effects of graphics run core's inner frame.
+//
+// Every slot is set by the start-up list (core/start.cpp) before anything
+// runs, so the callers call without checking. A build with QUOR_CHECKS
+// refuses to start while a slot is unset (`missing_service`); tests replace
+// a slot after the start-up list to watch what goes up.
+#include <string_view>
+
+namespace quor {
+
+struct Engine;
+
+struct Services {
+  // Set by the text module (start_text).
+  bool (*typing_busy)(Engine&) = nullptr;    // a message is still being typed
+  bool (*window_fading)(Engine&) = nullptr;  // the message window fades in or out
+  // A message line as the script holds it; the text module substitutes the
+  // character names and makes it the pending message.
+  void (*show_message)(Engine&, std::string_view text) = nullptr;
+  // The speaker of the next message; an empty name ends the speaker (also
+  // asked by the background commands: a new scene starts without one).
+  void (*set_speaker)(Engine&, std::string_view name) = nullptr;
+  void (*refresh_quick_buttons)(Engine&) = nullptr;  // the already-read state changed
+  void (*show_choices)(Engine&) = nullptr;           // the offered options as a menu
+  void (*show_click_map)(Engine&, std::string_view name) = nullptr;
+
+  // Set by core (start_core). One frame of input, sound and picture while a
+  // blocking effect waits in its own loop; returns the frame-skip count.
+  int (*inner_frame)(Engine&) = nullptr;
+};
+
+// The name of the first unset slot, or nullptr when every slot is set.
+const char* missing_service(const Services&);
+
+// Sets the text module's slots as an absent text module would answer them:
+// nothing is typed, no window fades, message lines, speakers and choices
+// are dropped. For running the interpreter alone (its fuzz target, its
+// benchmark and its tests).
+void set_idle_text_services(Services&);
+
+}  // namespace quor
