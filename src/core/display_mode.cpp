@@ -9,12 +9,11 @@
 namespace quor {
 namespace {
 
-constexpr int kWindowModeSetting = 60;
 constexpr int kMaxListedModes = 1000;
 
 void finish_switch(Engine& e) {
   restore_drawables(e);
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
 }
 
 // Back to the screen size when the display was made larger.
@@ -51,7 +50,7 @@ int to_window(Engine& e, int from) {
     }
   }
   build_window_menu(e, true);
-  setting(e.vars, kWindowModeSetting) = kModeWindow;
+  setting(e.vars, kSettingWindowMode) = kModeWindow;
   finish_switch(e);
   return 0;
 }
@@ -79,14 +78,14 @@ int to_maximised(Engine& e) {
   s.screen_offset_y = offset_y;
   build_window_menu(e, false);
   kit::show_cursor(e.kit, true);
-  setting(e.vars, kWindowModeSetting) = kModeMaximised;
+  setting(e.vars, kSettingWindowMode) = kModeMaximised;
   restore_drawables(e);
   s.window_scale = fit_height ? static_cast<double>(desktop_height) / s.screen_height
                               : static_cast<double>(desktop_width) / s.screen_width;
   kit::set_window_scale(e.kit, s.window_scale);
   kit::set_window_position(e.kit, 0, 0);
   kit::set_window_style(e.kit, kit::WindowStyle::Borderless);
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
   return 0;
 }
 
@@ -98,10 +97,10 @@ int fall_back_to_window(Engine& e) {
   s.display_width = s.screen_width;
   s.display_height = s.screen_height;
   s.screen_offset_x = s.screen_offset_y = 0;
-  setting(e.vars, kWindowModeSetting) = kModeWindow;
+  setting(e.vars, kSettingWindowMode) = kModeWindow;
   restore_drawables(e);
   build_window_menu(e, true);
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
   return 1;
 }
 
@@ -132,11 +131,11 @@ int to_full_screen(Engine& e, int mode, int from) {
   }
   build_window_menu(e, false);
   kit::show_cursor(e.kit, true);
-  setting(e.vars, kWindowModeSetting) = mode;
+  setting(e.vars, kSettingWindowMode) = mode;
   restore_drawables(e);
   s.screen_offset_x = std::max(0, (s.display_width - s.screen_width) / 2);
   s.screen_offset_y = std::max(0, (s.display_height - s.screen_height) / 2);
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
   return 0;
 }
 
@@ -178,7 +177,7 @@ bool choose_full_screen_mode(const std::vector<kit::DisplayMode>& modes, int w, 
 }
 
 int switch_window_mode(Engine& e, int mode) {
-  int current = setting(e.vars, kWindowModeSetting);
+  int current = setting(e.vars, kSettingWindowMode);
   if (mode == current) return 0;
   if (mode < kModeWindow || mode > kModeMaximised) return 1;
   int desktop_width = 0, desktop_height = 0;

@@ -15,22 +15,15 @@
 namespace quor {
 namespace {
 
-constexpr int kPlayState = 53001;
-constexpr int kEffectCut = 53019;
-constexpr int kHandledVariable = 53015;
-constexpr int kWindowMode = 60;
-constexpr int kVoiceContinues = 63;  // 0: a click stops the voice
-constexpr int kSkipSetting = 65;
-constexpr int kNameEntryDialog = 1;
 
-int play_state(const Engine& e) { return system_variable(e.vars, kPlayState); }
+int play_state(const Engine& e) { return system_variable(e.vars, kPlayStateVariable); }
 
 bool mouse_outside_screen(const EngineState& s) {
   return s.mouse_x >= s.screen_width || s.mouse_y >= s.screen_height;
 }
 
 void stop_voice_on_click(Engine& e) {
-  if (setting(e.vars, kVoiceContinues) == 0) stop_voice(e);
+  if (setting(e.vars, kSettingVoiceOnClick) == 0) stop_voice(e);
 }
 
 // A dropped file starts the script of its name from the beginning.
@@ -91,7 +84,7 @@ bool read_mouse_and_buttons(Engine& e) {
   int before = s.mouse_buttons;
   s.previous_mouse_buttons = before;
   s.mouse_buttons = now;
-  system_variable(e.vars, 53005) = now;
+  system_variable(e.vars, kMouseButtonsVariable) = now;
   if (now == before) return false;
   int pressed = (now ^ before) & now;
   if (pressed != 0 && on_button_pressed(e, pressed)) return true;
@@ -314,7 +307,7 @@ bool on_wheel(Engine& e) {
 
 bool on_key_pressed(Engine& e, int code) {
   EngineState& s = e.state;
-  if (s.dialog_kind == kNameEntryDialog) return true;  // the dialog's text field gets the typing
+  if (s.dialog_kind == kDialogNameEntry) return true;  // the dialog's text field gets the typing
   const bool playing = play_state(e) != 0;
   switch (code) {
     case kKeyEsc: return on_button_pressed(e, kit::kMouseRight);
@@ -324,7 +317,7 @@ bool on_key_pressed(Engine& e, int code) {
       run_quick_action(e, kActionBacklog);
       return true;
     case kKeyW:
-      switch_window_mode(e, setting(e.vars, kWindowMode) == kModeMaximised ? kModeWindow : kModeMaximised);
+      switch_window_mode(e, setting(e.vars, kSettingWindowMode) == kModeMaximised ? kModeWindow : kModeMaximised);
       return true;
     case kKeyR:
       if (!playing) return false;
@@ -332,7 +325,7 @@ bool on_key_pressed(Engine& e, int code) {
       return true;
     case kKeyLeftCtrl:
     case kKeyRightCtrl:
-      if (s.already_read != 0 || setting(e.vars, kSkipSetting) == 2) s.skip_mode = 1;
+      if (s.already_read != 0 || setting(e.vars, kSettingSkip) == 2) s.skip_mode = 1;
       return true;
     case kKeyA:
       if (!playing) return false;
@@ -361,9 +354,9 @@ void return_to_story(Engine& e) {
   // The backlog, settings and save screens close themselves once they exist;
   // until then the overlay is simply dropped.
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) s.overlay = kOverlayNone;
-  system_variable(e.vars, kHandledVariable) = 0;
+  system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;
-  if (play_state(e) == 2) system_variable(e.vars, kPlayState) = 0;  // the viewer closes here once it exists
+  if (play_state(e) == kPlayStateRecollection) system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;  // the viewer closes here once it exists
   switch (s.scene_mode) {
     case kSceneChoice:
       close_choices(e);

@@ -21,7 +21,7 @@ void run_quick_action(Engine& e, int n) {
     case kActionBacklog: finish_typing(e); break;
     case kActionAuto: toggle_auto(e); break;
     case kActionQuickSave:
-      if (save_lock == 0 && play_state == 1) finish_typing(e);
+      if (save_lock == 0 && play_state == kPlayStatePlaying) finish_typing(e);
       break;
     case kActionQuickLoad:
       if (save_lock <= 1) finish_typing(e);

@@ -39,11 +39,6 @@ std::string join_path(const std::string& folder, std::string_view name) {
   return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
-// Settings fields by number.
-constexpr int kBoldText = 52, kTextSizeStep = 53, kTextSpeed = 58, kWindowMode = 60,
-              kInstantText = 61, kWindowOpacity = 67, kAutoSpeed = 69, kCustomOptions = 86,
-              kVolumes = 90;
-
 constexpr int kKeyLeftShift = 42, kKeyRightShift = 54;
 
 bool shift_held(Engine& e) {
@@ -94,18 +89,18 @@ int first_startup_stage(Engine& e) {
     }
   }
   s.text_font_name = kit::registry_read(e.registry, key, section, "FONT", "");
-  setting(e.vars, kWindowOpacity) = c.window_opacity;
-  setting(e.vars, kAutoSpeed) = 127;
-  setting(e.vars, kTextSpeed) = 100;
+  setting(e.vars, kSettingWindowOpacity) = c.window_opacity;
+  setting(e.vars, kSettingAutoSpeed) = 127;
+  setting(e.vars, kSettingTextSpeed) = 100;
   return 0;
 }
 
 void apply_default_settings(Engine& e) {
   std::fill(e.vars.g.begin(), e.vars.g.end(), 0);
-  setting(e.vars, kTextSpeed) = 100;
-  setting(e.vars, kWindowOpacity) = e.config.window_opacity;
-  setting(e.vars, kAutoSpeed) = 127;
-  for (int k = 0; k < 5; ++k) setting(e.vars, kVolumes + k) = e.config.default_volumes[k];
+  setting(e.vars, kSettingTextSpeed) = 100;
+  setting(e.vars, kSettingWindowOpacity) = e.config.window_opacity;
+  setting(e.vars, kSettingAutoSpeed) = 127;
+  for (int k = 0; k < 5; ++k) setting(e.vars, kSettingMasterVolume + k) = e.config.default_volumes[k];
 }
 
 std::string choose_default_face(const GameConfig& config, const std::vector<std::string>& font_list) {
@@ -122,7 +117,7 @@ void choose_text_font(Engine& e, const std::vector<std::string>& font_list) {
   EngineState& s = e.state;
   if (s.text_font_name.empty()) s.text_font_name = choose_default_face(e.config, font_list);
   int size = e.config.base_text_size;
-  int step = setting(e.vars, kTextSizeStep);
+  int step = setting(e.vars, kSettingTextSizeStep);
   if (step == 1) size += 2;
   if (step == 2) size -= 2;
   if (s.text_font_name == kit::sjis("メイリオ")) size += 1;
@@ -137,23 +132,23 @@ void set_standard_sprite_positions(VariableBanks& vars, int w) {
   int t = narrow ? 300 : 500, u = narrow ? 150 : 250;
   const int positions[15] = {c,     c - p, c + p, c - q, c,     c + q, c - r, c - s,
                              c + s, c + r, c - t, c - u, c,     c + u, c + t};
-  for (int k = 0; k < 15; ++k) system_variable(vars, 53070 + k) = positions[k];
+  for (int k = 0; k < 15; ++k) system_variable(vars, kSpritePositions + k) = positions[k];
 }
 
 void initialise_game_state(Engine& e) {
   EngineState& s = e.state;
   clear_game_banks(e.vars);
-  s.name_table[9].clear();
-  system_variable(e.vars, 53006) = s.names_changed;
+  s.name_table[kSaveTitleEntry].clear();
+  system_variable(e.vars, kNamesChangedVariable) = s.names_changed;
   set_standard_sprite_positions(e.vars, s.screen_width);
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
   for (int k = 0; k < 4; ++k)
-    write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kCustomOptions + k));
+    write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kSettingCustomOptions + k));
   // Text speed step: the two-way speed switch (region 2 present) or the slider.
   if (e.config.settings_region_state[2] != 0) {
-    s.text_speed_step = setting(e.vars, kInstantText) == 0 ? 2 : 0;
+    s.text_speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
   } else {
-    int step = setting(e.vars, kTextSpeed) / 52 + 1;
+    int step = setting(e.vars, kSettingTextSpeed) / 52 + 1;
     s.text_speed_step = step == 4 ? 0 : step;
   }
   // The backlog starts empty: the page lines and the three history lists.
@@ -204,7 +199,7 @@ void second_startup_stage(Engine& e) {
     s.quit_request = 1;  // nothing can be shown without the kit: end cleanly
     return;
   }
-  system_variable(e.vars, 53016) = kit::refresh_rate(e.kit);
+  system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
 
   s.save_folder = join_path(s.current_dir, "save");
   ::mkdir(s.save_folder.c_str(), 0755);
@@ -213,10 +208,10 @@ void second_startup_stage(Engine& e) {
 
   apply_default_settings(e);
   // Either Shift held while the engine starts opens it windowed.
-  if (shift_held(e)) setting(e.vars, kWindowMode) = 0;
+  if (shift_held(e)) setting(e.vars, kSettingWindowMode) = 0;
   // The switch does nothing for the mode already current, hence the reset.
-  if (int stored = setting(e.vars, kWindowMode); stored != 0) {
-    setting(e.vars, kWindowMode) = 0;
+  if (int stored = setting(e.vars, kSettingWindowMode); stored != 0) {
+    setting(e.vars, kSettingWindowMode) = 0;
     switch_window_mode(e, stored);
   }
 

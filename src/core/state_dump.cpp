@@ -18,6 +18,18 @@ nlohmann::json modes(const EngineState& s) {
   };
 }
 
+nlohmann::json mode_names(const EngineState& s) {
+  auto text = [](std::string_view name) { return std::string(name); };
+  return {
+      {"scene_mode", text(scene_mode_name(s.scene_mode))},
+      {"overlay", text(overlay_name(s.overlay))},
+      {"dialog_kind", text(dialog_kind_name(s.dialog_kind))},
+      {"panel_kind", text(panel_kind_name(s.panel_kind))},
+      {"text_wait", text(text_wait_name(s.text_wait))},
+      {"blocking_visual", text(blocking_visual_name(s.blocking_visual))},
+  };
+}
+
 nlohmann::json play_flags(const EngineState& s) {
   return {
       {"skip", s.skip_mode},           {"unread_skip", s.unread_skip}, {"auto", s.auto_mode},
@@ -75,7 +87,7 @@ nlohmann::json message_window(const Engine& e) {
                   {"pending", kit::sjis_to_utf8(t.pending)}}},
       {"speaker", kit::sjis_to_utf8(t.speaker)},
       {"name_plate", t.name_plate},
-      {"shown", system_variable(e.vars, 53014)},
+      {"shown", system_variable(e.vars, kWindowShownVariable)},
       {"fade", {{"in", w.fade_in}, {"out", w.fade_out}, {"style", w.fade_style}}},
       {"face", kit::sjis_to_utf8(w.face.name)},
       {"quick_buttons", buttons},
@@ -91,6 +103,7 @@ std::string dump_engine_state(const Engine& e) {
   const EngineState& s = e.state;
   nlohmann::json out = {
       {"modes", modes(s)},
+      {"mode_names", mode_names(s)},
       {"play_flags", play_flags(s)},
       {"variables", variables(e.vars)},
       {"screen", {{"width", s.screen_width}, {"height", s.screen_height}}},

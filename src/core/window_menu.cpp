@@ -15,7 +15,7 @@ void build_window_menu(Engine& e, bool windowed) {
   kit::menu_add(e.kit, "", kit::sjis("設定"));
   kit::menu_add(e.kit, quit, kit::sjis("タイトルへ戻る"));
   kit::menu_add(e.kit, quit, kit::sjis("ゲーム終了"));
-  if (system_variable(e.vars, 53001) == 2) kit::menu_add(e.kit, quit, kit::sjis("回想終了"));
+  if (system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection) kit::menu_add(e.kit, quit, kit::sjis("回想終了"));
   if (e.state.window_scale != 1.0) {
     kit::menu_add(e.kit, "", kit::sjis("標準サイズ"));
     e.state.standard_size_menu = true;

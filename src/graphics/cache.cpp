@@ -8,8 +8,6 @@
 namespace quor {
 namespace {
 
-constexpr int kTintVariable = 53015;
-constexpr int kSmallCacheSetting = 64;
 constexpr int kNoEntry = -1;
 
 int size_kb(int width, int height) {
@@ -174,7 +172,7 @@ int make_colour_picture(Engine& e, std::string_view name) {
 }
 
 int cache_budget_kb(const Engine& e) {
-  return setting(e.vars, kSmallCacheSetting) == 0 ? kCacheBudgetKb : kSmallCacheBudgetKb;
+  return setting(e.vars, kSettingSmallCache) == 0 ? kCacheBudgetKb : kSmallCacheBudgetKb;
 }
 
 int load_graphic(Engine& e, std::string_view name, int& width, int& height) {
@@ -183,7 +181,7 @@ int load_graphic(Engine& e, std::string_view name, int& width, int& height) {
     return kit::kNoHandle;
   }
   GraphicCache& c = e.graphic_cache;
-  auto tint = static_cast<std::uint32_t>(system_variable(e.vars, kTintVariable));
+  auto tint = static_cast<std::uint32_t>(system_variable(e.vars, kTintColour));
   if (tint == 0) {
     // While a tint is set nothing is reused, so a tinted scene never shows an untinted picture.
     int hit = find_cached(c, name);

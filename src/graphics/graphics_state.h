@@ -139,11 +139,7 @@ struct Transition {
 
 constexpr int kObjectCount = 32;
 constexpr int kObjectPictures = 31;
-constexpr int kObjectModeVariable = 53199;
-constexpr int kObjectsOnly = 3;  // object mode that hides everything else
-constexpr int kObjectRecordBase = 53200;  // 6 variables per object
 constexpr int kObjectRecordSize = 6;
-constexpr int kAnimationRecordBase = 53400;  // 20 variables per record
 constexpr int kAnimationRecordSize = 20;
 
 struct ObjectLayer {

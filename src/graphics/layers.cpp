@@ -10,14 +10,7 @@
 namespace quor {
 namespace {
 
-constexpr int kTintVariable = 53015;
-constexpr int kEffectsWhileSkipping = 53003;
-constexpr int kWindowShown = 53014;
-constexpr int kFastEffectsSetting = 62;
 constexpr int kCutEffect = 4;
-constexpr int kDrawOrderVariable = 53050;
-constexpr int kBringCountVariable = 53052;
-constexpr int kCustomOrderVariable = 53055;
 constexpr int kSpritePartUseAge = 9;  // the age a sprite part lookup gives
 
 // Offsets from the screen centre by slot count; an 800-pixel screen packs
@@ -36,7 +29,7 @@ constexpr int kDrawOrders[5][5][5] = {
     {{0, 4, 1, 3, 2}, {0, 4, 3, 2, 1}, {0, 4, 1, 2, 3}, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}},
 };
 
-bool tint_set(const Engine& e) { return system_variable(e.vars, kTintVariable) != 0; }
+bool tint_set(const Engine& e) { return system_variable(e.vars, kTintColour) != 0; }
 
 void replace_background_drawable(Engine& e, int image) {
   Layers& l = e.layers;
@@ -183,9 +176,9 @@ int sprite_centre(int screen_width, int count, int slot) {
 
 int sprite_draw_slot(const Engine& e, int count, int position) {
   if (count < 1 || count > kSpriteSlots || position < 0 || position >= count) return -1;
-  int order = system_variable(e.vars, kDrawOrderVariable);
+  int order = system_variable(e.vars, kSpriteDrawOrder);
   if (order >= 5) {
-    int slot = system_variable(e.vars, kCustomOrderVariable + position);
+    int slot = system_variable(e.vars, kCustomSpriteOrder + position);
     return slot >= 0 && slot < kSpriteSlots ? slot : -1;
   }
   if (order < 0) order = 0;
@@ -212,13 +205,13 @@ void set_background(Engine& e, std::string_view given, int effect) {
 }
 
 bool background_command(Engine& e, std::string_view name, int effect, bool keep_sprites) {
-  if (setting(e.vars, kFastEffectsSetting) != 0 && effect != 0 &&
+  if (setting(e.vars, kSettingFastEffects) != 0 && effect != 0 &&
       system_variable(e.vars, kEffectsWhileSkipping) == 0) {
     effect = kCutEffect;
   }
   if (!keep_sprites) {
     clear_sprites(e, 0);
-    if (effect > 1) system_variable(e.vars, kWindowShown) = 0;
+    if (effect > 1) system_variable(e.vars, kWindowShownVariable) = 0;
   }
   set_background(e, name, effect);
   return effect != 0;
@@ -289,7 +282,7 @@ void position_sprite(Engine& e, int slot, int x, int y) {
 void bring(Engine& e, int speed, std::span<const int> factors) {
   Layers& l = e.layers;
   l.zoom_speed = speed;
-  system_variable(e.vars, kBringCountVariable) = static_cast<int>(factors.size());
+  system_variable(e.vars, kBringCount) = static_cast<int>(factors.size());
   if (factors.empty()) l.zoom.fill(256);
   for (std::size_t i = 0; i < factors.size() && i < l.zoom.size(); ++i) l.zoom[i] = factors[i] * 64 + 256;
 }

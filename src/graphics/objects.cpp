@@ -11,7 +11,6 @@
 namespace quor {
 namespace {
 
-constexpr int kVoiceVolumeSetting = 90, kMovieVolumeSetting = 94;
 constexpr int kMaxMovieVolume = 10000;
 
 bool valid_object(int n) { return n >= 0 && n < kObjectCount; }
@@ -167,8 +166,8 @@ void start_movie(Engine& e, std::string_view name, std::string_view movie_folder
   ObjectLayer& o = e.objects;
   o.movie_path = !name.empty() && name[0] == '#' ? std::string(name.substr(1))
                                                  : std::string(movie_folder) + std::string(name);
-  long long volume = static_cast<long long>(setting(e.vars, kVoiceVolumeSetting)) *
-                     setting(e.vars, kMovieVolumeSetting) / 6;
+  long long volume = static_cast<long long>(setting(e.vars, kSettingMasterVolume)) *
+                     setting(e.vars, kSettingLoopEffectVolume) / 6;
   o.movie_volume = static_cast<int>(std::min<long long>(volume, kMaxMovieVolume));
   if (kit::find_drawable(e.kit, o.movie_drawable) != nullptr) e.state.blocking_visual = 1;
 }

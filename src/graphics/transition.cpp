@@ -9,9 +9,6 @@
 namespace quor {
 namespace {
 
-constexpr int kEffectsWhileSkipping = 53003;  // also makes transitions uncuttable
-constexpr int kEffectSpeed = 53011;
-constexpr int kEffectCut = 53019;
 
 constexpr int kSoftEdge = 64, kHardEdge = 1;
 constexpr int kTimedSteps = 17;  // progress units per frame of kinds 126 and 127

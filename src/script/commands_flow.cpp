@@ -11,7 +11,6 @@
 namespace quor {
 namespace {
 
-constexpr int kSkipSetting = 65;  // G65: 0 read text only, 1 also unread by toggle, 2 everything
 constexpr int kCharacterNames = 4;
 constexpr int kLineWaitAutoLength = 20;
 
@@ -30,7 +29,7 @@ void mark_read(Engine& e, int line) {
     s.already_read = 1;
   } else {
     const int mark = base + line;
-    const int skip_setting = setting(e.vars, kSkipSetting);
+    const int skip_setting = setting(e.vars, kSettingSkip);
     if (test_bit(e.vars.read_marks, mark)) {
       s.already_read = 1;
       if (skip_setting == 1) s.skip_mode = s.unread_skip;

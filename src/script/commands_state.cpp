@@ -10,8 +10,6 @@
 namespace quor {
 namespace {
 
-constexpr int kGameClearedFlag = kCodeE + 999;
-constexpr int kSaveTitleName = 9;  // entry of the name table
 constexpr std::uint8_t kWatchOn = 255, kWatchOff = 254;
 
 int yield_only(Engine&, const CommandRecord&) { return kStepYield; }
@@ -40,7 +38,7 @@ int game_clear(Engine& e, const CommandRecord&) {
 }
 
 int title(Engine& e, const CommandRecord& r) {
-  e.state.name_table[kSaveTitleName] = std::string(r.text(e, 0));
+  e.state.name_table[kSaveTitleEntry] = std::string(r.text(e, 0));
   return kStepContinue;
 }
 

@@ -24,24 +24,6 @@ constexpr int kMaxBlockLevel = kLevels - 1;
 constexpr int kMaxOfferedOptions = 20;
 constexpr int kOfferedFlagCount = 21;
 
-// System variables the interpreter keeps up to date or reads.
-constexpr int kSaveLockVariable = 53000;
-constexpr int kPlayStateVariable = 53001;
-constexpr int kYieldAfterEveryCommand = 53010;
-constexpr int kEffectWaitPolicy = 53012;
-constexpr int kCallLevelVariable = 53800;
-constexpr int kBlockDepthVariable = 53801;
-constexpr int kCommandStartVariable = 53802;  // written when a game is saved
-constexpr int kSavedSceneModeVariable = 53805;
-constexpr int kSavedTextWaitVariable = 53806;
-constexpr int kAlreadyReadVariable = 53809;
-constexpr int kLevelTableVariables = 53810;   // 10 entries, always 0
-constexpr int kReturnOffsetVariables = 53820;  // 10 entries
-constexpr int kEntryDepthVariables = 53830;    // 10 entries
-constexpr int kChoiceEndVariables = 53840;     // 10 entries
-
-constexpr int kPlayStateRecollection = 2;
-
 struct ScriptSlot {
   std::vector<std::uint8_t> code;  // the code area, at most 50000 bytes
   std::vector<std::string> strings;

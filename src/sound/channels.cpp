@@ -65,7 +65,7 @@ void play_once(Engine& e, const OnceChannel& channel, std::string_view name) {
     return;
   }
   const auto& folders = channel.voice ? e.archives.voice_folders : e.archives.effect_folders;
-  const bool skip_folder1 = channel.voice && setting(e.vars, kSettingVoiceFolder1Off) == 1;
+  const bool skip_folder1 = channel.voice && setting(e.vars, kSettingSecondVoiceFolderOff) == 1;
   int found = -1;
   if (channel.voice && system_variable(e.vars, kNamesChangedVariable) == 1)
     found = find_sound(e, folders, std::string(name) + "X", skip_folder1);

@@ -15,26 +15,6 @@ namespace quor {
 inline constexpr int kVolumeCurve[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  12,  14,  16,  18,  20,
                                          23, 26, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100, 120, 150, 200, 255};
 
-// Settings fields (G bank) the channels read.
-constexpr int kSettingVoiceFolder1Off = 59;  // 1: voices skip voice folder 1
-constexpr int kSettingVoiceOnClick = 63;     // 1: a click that advances the text leaves the voice on
-constexpr int kSettingCharacterVoiceOff = 70;  // 70-85: voice off for character 0-15
-constexpr int kSettingMasterVolume = 90;
-constexpr int kSettingMusicVolume = 91;
-constexpr int kSettingVoiceVolume = 92;
-constexpr int kSettingEffectVolume = 93;
-constexpr int kSettingLoopEffectVolume = 94;
-constexpr int kSettingMusicOff = 95;
-constexpr int kSettingVoiceOff = 96;
-constexpr int kSettingEffectOff = 97;
-constexpr int kSettingLoopEffectOff = 98;
-
-// System variables the channels read or keep.
-constexpr int kLoopEffectDucking = 53002;  // 0 off; 1-10 lowers the loop by tenths while a voice plays
-constexpr int kNamesChangedVariable = 53006;
-constexpr int kMusicPlaysOnce = 53017;     // 1: music falls silent at its first wrap (staff roll)
-constexpr int kCurrentMusic = 53808;       // the music that should play, 0 none; saved with the game
-
 // A loose-file music fade counts this down to 0 by its step per frame.
 constexpr int kLooseFadeLength = 3000;
 

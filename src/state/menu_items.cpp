@@ -5,7 +5,7 @@
 namespace quor {
 
 void update_menu_items(kit::Kit& kit, const VariableBanks& vars, const EngineState& s, int screen) {
-  const int lock = system_variable(vars, 53000);
+  const int lock = system_variable(vars, kSaveLockVariable);
   const bool free = s.overlay == kOverlayNone;
   const bool save = free && (lock < 1 || lock > 3) && (screen < 1 || screen > 3);
   const bool load = free && lock != 2 && lock != 3 && screen != 2 && screen != 3;

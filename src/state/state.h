@@ -8,40 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "state/numbers.h"
+
 namespace quor {
-
-// Scene modes: which screen runs.
-enum SceneMode : int {
-  kSceneStopped = 0,  // after a fatal script error nothing runs
-  kSceneStory = 1,
-  kSceneChoice = 2,
-  kSceneClickMap = 3,
-  kSceneNone = 4,  // scripts may set it: the scene draws nothing of its own
-  kSceneViewer = 5,
-  kSceneStaffRoll = 7,
-  kSceneBlank = 8,  // scripts may set it: nothing is drawn at all
-};
-
-// Overlay screens over the scene, taking the input first.
-enum OverlayScreen : int {
-  kOverlayNone = 0,
-  kOverlayWindowHidden = 1,
-  kOverlayBacklog = 2,
-  kOverlayWindowBacklog = 3,
-  kOverlaySettings = 4,
-  kOverlaySaveLoad = 5,
-  kOverlayPanic = 7,
-};
-
-// What the story script waits for.
-enum TextWait : int {
-  kWaitNone = 0,
-  kWaitPageClick = 1,
-  kWaitLineClick = 2,
-  kWaitVoice = 3,
-  kWaitEffect = 4,
-  kWaitVoiceAndEffect = 5,
-};
 
 // Timing of the main loop.
 constexpr int kFramePeriodMs = 16;
@@ -49,6 +18,9 @@ constexpr int kSkipThresholdMs = 16;
 constexpr int kSkipCeiling = 8;
 constexpr int kScriptBudgetMs = 10;
 constexpr int kWorkAreaMargin = 64;
+
+// The entry of the name table that holds the save title (TITLE sets it).
+constexpr int kSaveTitleEntry = 9;
 
 struct EngineState {
   // Frame clock (main loop).
@@ -104,7 +76,8 @@ struct EngineState {
   int text_size = 0;
   int glyph_cell_size = 0;
   int text_speed_step = 0;
-  // Entries 0-3 the current character names, 9 the save title; 4-8 stay empty.
+  // Entries 0-3 the current character names, kSaveTitleEntry the save title;
+  // 4-8 stay empty.
   std::array<std::string, 10> name_table;
 };
 

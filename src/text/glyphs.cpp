@@ -9,7 +9,6 @@
 namespace quor {
 namespace {
 
-constexpr int kBoldSetting = 52;
 constexpr int kFirstDoubleSlot = 192;
 // The renderer refuses bitmaps above 64 KB with 4-byte aligned rows.
 constexpr std::size_t kMaxGlyphBitmap = 65536;
@@ -126,7 +125,7 @@ void build_glyph_atlas(Engine& e) {
   a.planes.assign(kAtlasSlots, {});
   a.ruby.clear();
   a.bytes = 0;
-  bool bold = setting(e.vars, kBoldSetting) != 0;
+  bool bold = setting(e.vars, kSettingBoldText) != 0;
   a.font = kit::open_font(e.kit, e.state.text_font_name, pixel_em_for(e.state.text_size), bold);
   a.ruby_font = kit::open_font(e.kit, e.state.text_font_name, kRubyFontHeight, bold);
   a.ascent = a.font < 0 ? 0 : kit::font_metrics(e.kit, a.font).ascent;

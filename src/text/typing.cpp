@@ -14,8 +14,6 @@
 namespace quor {
 namespace {
 
-constexpr int kReadColourSetting = 54;
-constexpr int kAutoSpeedSetting = 69;
 constexpr int kRubyBand = 12;  // pixels above each line's text
 constexpr int kRubyStep = 5;   // pixels per byte of ruby text
 
@@ -162,7 +160,7 @@ void start_pending_message(Engine& e) {
 // Whether typing may go on after a character, by the speed and the modes.
 bool keep_typing(const Engine& e, int units) {
   const EngineState& s = e.state;
-  if (s.auto_mode != 0 && setting(e.vars, kAutoSpeedSetting) != 255) return false;
+  if (s.auto_mode != 0 && setting(e.vars, kSettingAutoSpeed) != 255) return false;
   return s.skip_mode != 0 || e.typing.state == kTypingFinish || units < s.text_speed_step;
 }
 
@@ -223,7 +221,7 @@ bool is_opening_bracket(int code) {
 }
 
 std::uint32_t message_colour(const Engine& e) {
-  return e.state.already_read != 0 && setting(e.vars, kReadColourSetting) == 0 ? kTextRead : kTextWhite;
+  return e.state.already_read != 0 && setting(e.vars, kSettingReadColour) == 0 ? kTextRead : kTextWhite;
 }
 
 void hand_over_message(Engine& e, std::string_view text) {

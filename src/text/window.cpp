@@ -20,10 +20,6 @@
 namespace quor {
 namespace {
 
-constexpr int kWindowOpacitySetting = 67;
-constexpr int kAutoSpeedSetting = 69;
-constexpr int kSkipSetting = 65;
-constexpr int kExtraActionFlag = 40027;  // F27: the game's extra action is available
 constexpr int kSelectFrameWidth = 500, kSelectFrameHeight = 40;
 
 constexpr const char* kBacklogPictures[8] = {"sys_bl_bar",   "sys_bl_cur",   "sys_bl_up1", "sys_bl_up2",
@@ -91,7 +87,7 @@ int window_y(const Engine& e) { return e.window.layout.window_y; }
 void advance_window_fade(Engine& e, int& frame_opacity, int& text_opacity) {
   MessageWindow& w = e.window;
   const int step = w.fade_style == kFadeHide ? 20 : 50;
-  const int window_opacity = std::clamp(setting(e.vars, kWindowOpacitySetting), 0, 255);
+  const int window_opacity = std::clamp(setting(e.vars, kSettingWindowOpacity), 0, 255);
   int& shown = system_variable(e.vars, kWindowShownVariable);
   if (w.fade_in != 0) {
     int a = std::min(255, step * w.fade_in);
@@ -178,9 +174,9 @@ bool button_available(const Engine& e, int n) {
   const int save_lock = system_variable(e.vars, kSaveLockVariable);
   const int play_state = system_variable(e.vars, kPlayStateVariable);
   switch (n) {
-    case kActionSkip: return !(setting(e.vars, kSkipSetting) == 0 && !text_read(e));
+    case kActionSkip: return !(setting(e.vars, kSettingSkip) == 0 && !text_read(e));
     case kActionQuickSave:
-    case kActionSave: return save_lock != 2 && play_state == 1;
+    case kActionSave: return save_lock != 2 && play_state == kPlayStatePlaying;
     case kActionQuickLoad:
     case kActionLoad: return save_lock <= 0;
     case kActionExtra: return read_variable(e.vars, kExtraActionFlag) != 0;
@@ -473,7 +469,7 @@ int click_button(Engine& e) {
 void toggle_skip(Engine& e) {
   EngineState& s = e.state;
   s.auto_mode = 0;
-  switch (setting(e.vars, kSkipSetting)) {
+  switch (setting(e.vars, kSettingSkip)) {
     case 0:
       s.skip_mode = text_read(e) ? !s.skip_mode : 0;
       s.unread_skip = 0;
@@ -504,7 +500,7 @@ void toggle_auto(Engine& e) {
     if (e.typing.state == kTyping) e.typing.state = kTypingFinish;
     return;
   }
-  s.auto_mode = (255 - setting(e.vars, kAutoSpeedSetting)) / 16 + 1;
+  s.auto_mode = (255 - setting(e.vars, kSettingAutoSpeed)) / 16 + 1;
   if (s.text_wait != kWaitNone) auto_wait(e, 10);
 }
 

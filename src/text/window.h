@@ -19,8 +19,6 @@ namespace quor {
 
 struct Engine;
 
-constexpr int kWindowShownVariable = 53014;
-constexpr int kFrameChoiceVariable = 53990;
 
 // Quick-button actions.
 enum QuickAction : int {

@@ -56,7 +56,7 @@ TEST(SoundVoice, SettingFiftyNineSkipsVoiceFolderOneButNotEffects) {
   SoundRig rig("sound_voice_folder1");
   rig.put("qx_cv2", "V1.ogg", "TEST_LOW");
   rig.put("qx_se2", "S1.ogg", "TEST_HIGH");
-  setting(rig.e.vars, kSettingVoiceFolder1Off) = 1;
+  setting(rig.e.vars, kSettingSecondVoiceFolderOff) = 1;
 
   play_voice(rig.e, "V1");
   EXPECT_FALSE(is_voice_playing(rig.e));
@@ -65,7 +65,7 @@ TEST(SoundVoice, SettingFiftyNineSkipsVoiceFolderOneButNotEffects) {
   EXPECT_TRUE(is_effect_playing(rig.e));
   EXPECT_TRUE(plays(rig.mix(kChunk), "TEST_HIGH", 0, 255));
 
-  setting(rig.e.vars, kSettingVoiceFolder1Off) = 0;
+  setting(rig.e.vars, kSettingSecondVoiceFolderOff) = 0;
   stop_effect(rig.e);
   play_voice(rig.e, "V1");
   EXPECT_TRUE(plays(rig.mix(kChunk), "TEST_LOW", 0, 255));

@@ -49,12 +49,14 @@ TEST(DemoGame, PlaysThroughSpeakersFaceMenuAndClickMap) {
 
   json menu = window_at(dir, 4415);
   EXPECT_EQ(menu["modes"]["scene_mode"], 2);
+  EXPECT_EQ(menu["mode_names"]["scene_mode"], "choice");
   ASSERT_EQ(menu["message_window"]["choices"]["items"].size(), 3u);
   EXPECT_EQ(menu["message_window"]["choices"]["items"][0]["rect"], json({340, 139, 940, 191}));  // 600 x 52 frames
   EXPECT_EQ(menu["message_window"]["choices"]["hovered"], 2);
 
   json map = window_at(dir, 4575);
   EXPECT_EQ(map["modes"]["scene_mode"], 3);
+  EXPECT_EQ(map["mode_names"]["scene_mode"], "click map");
   EXPECT_EQ(map["message_window"]["choices"]["items"].size(), 3u);  // the lamp is offered after the park
   EXPECT_EQ(map["message_window"]["choices"]["hovered"], 1);
 
