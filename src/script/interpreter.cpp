@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 #include "script/compiled.h"
 #include "script/debug.h"
@@ -118,7 +119,7 @@ bool fetch_record(const ScriptSlot& slot, int offset, CommandRecord& out) {
   int length = at[2];
   if (length == 0 || offset + 3 + length > size) return false;
   out.offset = offset;
-  out.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  out.line = kit::read_i16(slot.code, static_cast<std::size_t>(offset));
   out.length = length;
   out.kind = at[3];
   out.arguments = std::span<const std::uint8_t>(at + 4, static_cast<std::size_t>(length - 1));
@@ -229,7 +230,7 @@ inline int run_simple_step(Engine& e) {
   const std::uint8_t* const at = story.code.data() + offset;
   run_simple_assignment(e, at + 4, shape);
   in.command_start = static_cast<int>(offset);
-  story.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  story.line = kit::read_i16(story.code, offset);
   story.resume_offset = static_cast<int>(offset + 3 + at[2]);
   return system_variable(e.vars, kYieldAfterEveryCommand) != 0 ? kStepYield : kStepContinue;
 }

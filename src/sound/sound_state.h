@@ -4,8 +4,8 @@
 // replaces what it held. Operations are in sound/sound.h.
 #include <map>
 #include <string>
-#include <unordered_map>
 
+#include "kit/files.h"
 #include "sound/wady_stream.h"
 
 namespace quor {
@@ -38,12 +38,6 @@ constexpr int kCurrentMusic = 53808;       // the music that should play, 0 none
 // A loose-file music fade counts this down to 0 by its step per frame.
 constexpr int kLooseFadeLength = 3000;
 
-// Real file names of one folder by upper-cased name, read once on the first
-// lookup that the exact name misses (game data ignores letter case).
-struct FolderIndex {
-  std::unordered_map<std::string, std::string> by_upper_name;
-};
-
 struct Sound {
   // Kit sound handles, -1 when the channel is empty.
   int voice = -1;
@@ -59,7 +53,9 @@ struct Sound {
   int loose_fade_step = 0;
 
   WadyStream stream;  // archive-mode music
-  std::map<std::string, FolderIndex> folder_indexes;  // by folder path
+  // Names in the sound folders by letter-case-free form, each listed on the
+  // first lookup that its exact name misses; by folder path.
+  std::map<std::string, kit::FolderListing> folder_listings;
 };
 
 }  // namespace quor
