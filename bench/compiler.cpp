@@ -12,10 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "kit/files.h"
 #include "script/compiler.h"
 #include "script/source.h"
 
@@ -61,7 +60,8 @@ struct StoryFile {
   quor::CompileOptions options;
   StoryFile() {
     path = std::filesystem::temp_directory_path() / "quor-bench-story.S";
-    std::ofstream(path, std::ios::binary) << generate_story(30000);
+    if (!quor::kit::write_file(path, generate_story(30000)))
+      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
     options.global_defines = quor::read_global_defines(generate_defines());
   }
   ~StoryFile() { std::filesystem::remove(path); }
@@ -73,8 +73,7 @@ const StoryFile& story() {
 }
 
 std::string read_and_convert(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string utf8(std::istreambuf_iterator<char>(in), {});
+  const std::string utf8 = quor::kit::read_file_as_string(path).value_or("");
   std::vector<quor::EncodingError> errors;
   return quor::source_from_utf8(utf8, errors).value_or(std::string());
 }

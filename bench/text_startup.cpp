@@ -15,12 +15,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/engine.h"
 #include "core/main_loop.h"
 #include "core/run.h"
+#include "kit/files.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
 #include "resources/archive_pack.h"
@@ -33,16 +32,6 @@ namespace {
 using namespace quor;
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const void* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 bool compile_into(std::vector<PackEntry>& entries, const std::string& name, const std::string& utf8_source) {
   std::optional<std::string> source = kit::utf8_to_sjis(utf8_source);
   if (!source) return false;
@@ -50,6 +39,13 @@ bool compile_into(std::vector<PackEntry>& entries, const std::string& name, cons
   if (!result.writable) return false;
   entries.push_back({name, result.bytes});
   return true;
+}
+
+// Writes a file of the game folder; false with `error` when it cannot.
+bool write_game_file(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+  if (kit::write_file(path, bytes)) return true;
+  error = "cannot write " + path.string();
+  return false;
 }
 
 // A game folder with the demo's configuration; scripts from the demo's
@@ -61,8 +57,13 @@ fs::path make_game(const std::string& folder, bool empty_start, std::string& err
   fs::create_directories(dir);
 
   std::array<std::uint8_t, kConfigSize> config{};
-  if (!build_config_from_text(read_file(demo / "config.toml"), config, error)) return {};
-  write_file(dir / "_CONFIG.QRX", config.data(), config.size());
+  const auto config_text = kit::read_file_as_string(demo / "config.toml");
+  if (!config_text) {
+    error = "cannot read the demo's config.toml";
+    return {};
+  }
+  if (!build_config_from_text(*config_text, config, error)) return {};
+  if (!write_game_file(dir / "_CONFIG.QRX", config, error)) return {};
 
   std::vector<PackEntry> scripts;
   if (empty_start) {
@@ -70,7 +71,8 @@ fs::path make_game(const std::string& folder, bool empty_start, std::string& err
   } else {
     for (const auto& entry : fs::directory_iterator(demo / "scripts")) {
       if (entry.path().extension() != ".S") continue;
-      if (!compile_into(scripts, entry.path().stem().string(), read_file(entry.path()))) {
+      const auto source = kit::read_file_as_string(entry.path());
+      if (!source || !compile_into(scripts, entry.path().stem().string(), *source)) {
         error = "cannot compile " + entry.path().string();
         return {};
       }
@@ -78,14 +80,14 @@ fs::path make_game(const std::string& folder, bool empty_start, std::string& err
   }
   std::vector<std::uint8_t> bytes;
   if (!pack_archive(ArchiveKind::Scripts, scripts, default_scramble_key(), bytes, error)) return {};
-  write_file(dir / "qx_scr.qrx", bytes.data(), bytes.size());
+  if (!write_game_file(dir / "qx_scr.qrx", bytes, error)) return {};
 
   const fs::path built_pictures = fs::path(QUOR_BINARY_DIR) / "games/demo/qx_gra.qrx";
   if (fs::exists(built_pictures)) {
     fs::copy_file(built_pictures, dir / "qx_gra.qrx", fs::copy_options::overwrite_existing);
   } else {
     if (!pack_archive(ArchiveKind::Pictures, {}, default_scramble_key(), bytes, error)) return {};
-    write_file(dir / "qx_gra.qrx", bytes.data(), bytes.size());
+    if (!write_game_file(dir / "qx_gra.qrx", bytes, error)) return {};
   }
   return dir;
 }

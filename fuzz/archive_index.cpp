@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kit/files.h"
 #include "resources/archive.h"
 
 namespace {
@@ -15,13 +15,6 @@ namespace {
 const std::string& scratch_path() {
   static const std::string path = "/tmp/quor-fuzz-archive-" + std::to_string(getpid()) + ".qrx";
   return path;
-}
-
-bool write_scratch(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(scratch_path().c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // Entries are read from a file; only worth writing one when an index reads.
-  if (!any_accepted || !write_scratch(data, size)) return 0;
+  if (!any_accepted || !kit::write_file(scratch_path(), bytes)) return 0;
   ArchiveVolume volume;
   std::string error;
   if (read_archive_index(scratch_path(), ArchiveKind::Music, volume, error)) {

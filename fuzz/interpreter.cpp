@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "kit/bytes.h"
 #include "kit/headless/headless.h"
 #include "script/commands.h"
 #include "script/compiled.h"
@@ -42,7 +43,7 @@ std::vector<std::uint8_t> script_from(const std::uint8_t* data, std::size_t size
   script.strings = {"A", "MAIN", "MAIN:L1", "SUB", "SUB:L0", "RAW", "NOWHERE", "L0", "L1", ""};
   script.label_names = {"L0", "L1"};
   for (std::size_t i = 0; i < 2; ++i) {
-    std::size_t at = size > 2 * i + 1 ? (data[2 * i] | (data[2 * i + 1] << 8)) : 0;
+    const std::size_t at = kit::read_u16({data, size}, 2 * i);  // 0 past the end of the input
     script.label_offsets.push_back(static_cast<std::uint16_t>(at % script.code.size()));
   }
   return write_compiled_script(script);

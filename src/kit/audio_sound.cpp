@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "kit/audio.h"
+#include "kit/files.h"
 
 namespace quor::kit {
 namespace {
@@ -141,14 +141,9 @@ int load_sound_memory(KitAudio& audio, std::span<const std::uint8_t> ogg_bytes) 
 }
 
 int load_sound(KitAudio& audio, const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return -1;
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxSoundFileBytes) return -1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return -1;
-  return load_sound_memory(audio, bytes);
+  const auto bytes = read_file(path, kMaxSoundFileBytes);
+  if (!bytes || bytes->empty()) return -1;
+  return load_sound_memory(audio, *bytes);
 }
 
 int play_sound(KitAudio& audio, int handle, bool loop) {

@@ -12,9 +12,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "kit/files.h"
 #include "kit/sjis.h"
 
 extern char** environ;
@@ -74,10 +73,8 @@ std::string default_registry_path() {
 
 Registry load_registry(const std::string& path) {
   Registry registry;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return registry;
-  std::stringstream contents;
-  contents << in.rdbuf();
+  const auto contents = read_file_as_string(path);
+  if (!contents) return registry;
   // Malformed lines are skipped; every valid "name = value" line stands, and a
   // value that does not convert to Shift_JIS is dropped like a missing one.
   auto take = [](void* user, const char* section, const char* name, const char* value) -> int {
@@ -87,7 +84,7 @@ Registry load_registry(const std::string& path) {
     if (sjis_value) r->sections[lower_from_utf8(section)][lower_from_utf8(name)] = *sjis_value;
     return 1;
   };
-  ini_parse_string(contents.str().c_str(), take, &registry);
+  ini_parse_string(contents->c_str(), take, &registry);
   return registry;
 }
 

@@ -1,8 +1,8 @@
 #include "kit/report.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "kit/files.h"
 #include "kit/sjis.h"
 
 namespace quor::kit {
@@ -14,9 +14,12 @@ void report(Reporter& reporter, std::string_view formatted_sjis) {
 }
 
 bool write_report_log(const Reporter& reporter, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const auto& line : reporter.lines) out << line << "\r\n";
-  return static_cast<bool>(out);
+  std::string log;
+  for (const auto& line : reporter.lines) {
+    log += line;
+    log += "\r\n";
+  }
+  return write_file(path, log);
 }
 
 }  // namespace quor::kit

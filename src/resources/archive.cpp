@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "kit/bytes.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
 #include "resources/picture.h"
 
@@ -11,12 +13,6 @@ namespace quor {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::uint32_t read_u32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t read_u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 bool fail(std::string& error, std::string message) {
   error = std::move(message);
@@ -88,15 +84,6 @@ void descramble_script_entry(std::span<std::uint8_t> entry, const ScrambleKey& k
     entry[p] = static_cast<std::uint8_t>(entry[p] + key[p % 16]);
 }
 
-std::string upper_case_name(std::string_view name) {
-  std::string upper(name);
-  for (std::size_t i = 0; i < upper.size(); i += static_cast<std::size_t>(kit::sjis_char_length(upper, i))) {
-    char& c = upper[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 bool parse_archive_index(std::span<const std::uint8_t> bytes, ArchiveKind kind, ArchiveVolume& out,
                          std::string& error) {
   out.present = false;
@@ -107,8 +94,8 @@ bool parse_archive_index(std::span<const std::uint8_t> bytes, ArchiveKind kind, 
   out.lookup.clear();
   if (bytes.size() < 16) return fail(error, "is shorter than its 16-byte header");
   if (!check_header(bytes, kind, error)) return false;
-  const std::size_t record_size = read_u16(&bytes[4]);
-  const std::size_t count = read_u16(&bytes[6]);
+  const std::size_t record_size = kit::read_u16(bytes, 4);
+  const std::size_t count = kit::read_u16(bytes, 6);
   const std::size_t fields = integer_fields(kind);
   if (count > 0 && record_size < fields)
     return fail(error, "index records of " + std::to_string(record_size) + " bytes cannot hold their sizes");
@@ -120,17 +107,18 @@ bool parse_archive_index(std::span<const std::uint8_t> bytes, ArchiveKind kind, 
   out.sizes.reserve(count);
   out.lookup.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* record = &bytes[16 + i * record_size];
+    const std::size_t record_at = 16 + i * record_size;
+    const std::size_t record_end = record_at + record_size;
+    const std::uint8_t* record = &bytes[record_at];
     const std::size_t name_room = record_size - fields;
     std::size_t name_length = 0;
     while (name_length < name_room && record[name_length] != 0) ++name_length;
-    std::string name = upper_case_name(std::string_view(reinterpret_cast<const char*>(record), name_length));
+    std::string name = kit::sjis_upper(std::string_view(reinterpret_cast<const char*>(record), name_length));
     out.lookup.emplace(name, static_cast<std::uint32_t>(i));  // keeps the first record of a name
     out.names.push_back(std::move(name));
-    out.sizes.push_back(read_u32(record + record_size - 8));
-    out.offsets.push_back(read_u32(record + record_size - 4));
-    if (kind == ArchiveKind::Scripts)
-      out.read_mark_bases.push_back(static_cast<std::int32_t>(read_u32(record + record_size - 12)));
+    out.sizes.push_back(kit::read_u32(bytes, record_end - 8));
+    out.offsets.push_back(kit::read_u32(bytes, record_end - 4));
+    if (kind == ArchiveKind::Scripts) out.read_mark_bases.push_back(kit::read_i32(bytes, record_end - 12));
   }
   out.present = true;
   return true;
@@ -150,7 +138,7 @@ bool read_archive_index(const std::string& path, ArchiveKind kind, ArchiveVolume
   if (!file.read_at(0, bytes.data(), bytes.size())) return fail(error, "cannot be read");
   if (bytes.size() == 16) {
     // Read as much index as the header asks for, but never past the file.
-    const std::uint64_t index_size = std::uint64_t{read_u16(&bytes[4])} * read_u16(&bytes[6]);
+    const std::uint64_t index_size = std::uint64_t{kit::read_u16(bytes, 4)} * kit::read_u16(bytes, 6);
     bytes.resize(16 + std::min(index_size, *size - 16));
     if (!file.read_at(16, bytes.data() + 16, bytes.size() - 16)) return fail(error, "cannot be read");
   }
@@ -160,7 +148,7 @@ bool read_archive_index(const std::string& path, ArchiveKind kind, ArchiveVolume
 
 int find_archive_entry(const ArchiveVolume& volume, std::string_view name) {
   if (!volume.present) return -1;
-  const auto it = volume.lookup.find(upper_case_name(name));
+  const auto it = volume.lookup.find(kit::sjis_upper(name));
   return it == volume.lookup.end() ? -1 : static_cast<int>(it->second);
 }
 
@@ -188,27 +176,14 @@ bool read_archive_entry(const ArchiveVolume& volume, int index, std::vector<std:
 
 namespace {
 
-// The file named `name` in `dir`, matched exactly or else without regard to
-// case (game data comes from file systems that ignore case).
-std::optional<fs::path> find_file(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  const fs::path exact = dir / name;
-  if (fs::is_regular_file(exact, ec)) return exact;
-  const std::string wanted = upper_case_name(name);
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (upper_case_name(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
-  }
-  return std::nullopt;
-}
-
 // The place of archive or marker `name`: the game folder, or the second data
 // folder when the file is missing locally; nullopt when a volume that may be
 // absent is in neither.
 std::optional<fs::path> choose_file(const std::string& game_dir, const std::string& second_dir,
                                     const std::string& name, bool absent_when_missing) {
-  if (auto local = find_file(game_dir, name)) return local;
+  if (auto local = kit::find_file_any_case(game_dir, name)) return local;
   if (second_dir.empty()) return fs::path(game_dir) / name;
-  if (auto second = find_file(second_dir, name)) return second;
+  if (auto second = kit::find_file_any_case(second_dir, name)) return second;
   if (absent_when_missing) return std::nullopt;
   return fs::path(game_dir) / name;
 }
@@ -265,7 +240,7 @@ int open_archives(Archives& archives, const std::string& game_dir, const std::st
   std::string error;
   bool could_open = false;
   // The picture-name archive is read from the game folder only.
-  const fs::path names_path = find_file(game_dir, "qx_jpg.qrx").value_or(fs::path(game_dir) / "qx_jpg.qrx");
+  const fs::path names_path = kit::find_file_any_case(game_dir, "qx_jpg.qrx").value_or(fs::path(game_dir) / "qx_jpg.qrx");
   if (!read_archive_index(names_path.string(), ArchiveKind::PictureNames, archives.picture_names, error, &could_open)) {
     if (could_open) report_volume(reporter, names_path.string(), error);
     archives.picture_names = ArchiveVolume{};
@@ -296,9 +271,9 @@ bool parse_script_entry(std::span<const std::uint8_t> entry, ScriptEntry& out, s
   out = ScriptEntry{};
   if (entry.size() < kScriptHeaderSize)
     return fail(error, "script entry of " + std::to_string(entry.size()) + " bytes is shorter than its header");
-  const std::uint32_t code_size = read_u32(&entry[4]);
-  const std::size_t string_count = read_u16(&entry[8]);
-  const std::size_t label_count = read_u16(&entry[10]);
+  const std::uint32_t code_size = kit::read_u32(entry, 4);
+  const std::size_t string_count = kit::read_u16(entry, 8);
+  const std::size_t label_count = kit::read_u16(entry, 10);
   if (code_size > kScriptCodeLimit)
     return fail(error, "code area of " + std::to_string(code_size) + " bytes is larger than a script slot (" +
                            std::to_string(kScriptCodeLimit) + ")");
@@ -311,7 +286,8 @@ bool parse_script_entry(std::span<const std::uint8_t> entry, ScriptEntry& out, s
                   entry.begin() + static_cast<std::ptrdiff_t>(position + code_size));
   position += code_size;
   if (2 * label_count > entry.size() - position) return fail(error, "label table passes the end of the entry");
-  for (std::size_t i = 0; i < label_count; ++i, position += 2) out.label_offsets.push_back(read_u16(&entry[position]));
+  for (std::size_t i = 0; i < label_count; ++i, position += 2)
+    out.label_offsets.push_back(kit::read_u16(entry, position));
 
   auto read_strings = [&](std::size_t count, std::vector<std::string>& into, const char* what) {
     into.reserve(count);
@@ -327,7 +303,7 @@ bool parse_script_entry(std::span<const std::uint8_t> entry, ScriptEntry& out, s
   };
   if (!read_strings(string_count, out.strings, "string") || !read_strings(label_count, out.label_names, "label name"))
     return false;
-  out.source_lines = read_u16(&entry[12]);
+  out.source_lines = kit::read_u16(entry, 12);
   return true;
 }
 
@@ -382,7 +358,7 @@ bool graphic_exists(const Archives& archives, std::string_view name,
                     const std::function<bool(std::string_view)>& set_listed) {
   if (name.empty()) return false;
   if (name.front() == '#' && set_listed && set_listed(name)) return true;
-  const std::string upper = upper_case_name(name);
+  const std::string upper = kit::sjis_upper(name);
   if (upper.front() == 'S' && upper.size() == 4) return true;
   if (picture_listed_by_name(archives, upper)) return true;
   for (const ArchiveVolume& volume : archives.pictures)

@@ -92,9 +92,6 @@ struct Archives {
 constexpr int kArchivesOpen = 0;
 constexpr int kFirstVolumeMissing = 1;  // start-up shows its fatal message
 
-// Upper-cases the ASCII letters of a Shift_JIS name.
-std::string upper_case_name(std::string_view sjis_name);
-
 // Reads a header and index (`bytes` holds at least both; the rest of the file
 // may follow). Fills `out` except its path and file size. False with `error`
 // when the header does not fit `kind` or the index passes the end of `bytes`.

@@ -3,18 +3,12 @@
 #include <limits>
 #include <unordered_set>
 
+#include "kit/bytes.h"
+#include "kit/sjis.h"
+
 namespace quor {
 
 namespace {
-
-void put_u16(std::uint8_t* p, std::size_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put_u32(std::uint8_t* p, std::uint64_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 bool fail(std::string& error, std::string message) {
   error = std::move(message);
@@ -32,7 +26,7 @@ bool pack_archive(ArchiveKind kind, std::span<const PackEntry> entries, const Sc
   std::unordered_set<std::string> seen;
   std::size_t longest = 0;
   for (const PackEntry& entry : entries) {
-    std::string name = upper_case_name(entry.name);
+    std::string name = kit::sjis_upper(entry.name);
     if (name.empty()) return fail(error, "an entry has an empty name");
     if (name.find('\0') != std::string::npos) return fail(error, "entry name contains a NUL byte");
     if (!seen.insert(name).second) return fail(error, "entry name " + name + " appears twice");
@@ -56,21 +50,22 @@ bool pack_archive(ArchiveKind kind, std::span<const PackEntry> entries, const Sc
   out[1] = 'X';
   out[2] = scripts ? 'E' : kind == ArchiveKind::Music ? 'M' : 'P';
   out[3] = scripts ? '0' : '1';
-  put_u16(&out[4], record_size);
-  put_u16(&out[6], entries.size());
+  kit::write_u16(out, 4, static_cast<std::uint32_t>(record_size));
+  kit::write_u16(out, 6, static_cast<std::uint32_t>(entries.size()));
   std::int64_t read_mark_base = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const PackEntry& entry = entries[i];
-    std::uint8_t* record = &out[16 + i * record_size];
-    std::copy(names[i].begin(), names[i].end(), record);
+    const std::size_t record_at = 16 + i * record_size;
+    const std::size_t record_end = record_at + record_size;
+    std::copy(names[i].begin(), names[i].end(), out.begin() + static_cast<std::ptrdiff_t>(record_at));
     if (scripts) {
       if (read_mark_base > std::numeric_limits<std::int32_t>::max())
         return fail(error, "read-mark bases pass the largest 32-bit number");
-      put_u32(record + record_size - 12, static_cast<std::uint64_t>(read_mark_base));
-      read_mark_base += entry.data[12] | (entry.data[13] << 8);
+      kit::write_u32(out, record_end - 12, static_cast<std::uint32_t>(read_mark_base));
+      read_mark_base += kit::read_u16(entry.data, 12);
     }
-    put_u32(record + record_size - 8, entry.data.size());
-    put_u32(record + record_size - 4, out.size());
+    kit::write_u32(out, record_end - 8, static_cast<std::uint32_t>(entry.data.size()));
+    kit::write_u32(out, record_end - 4, static_cast<std::uint32_t>(out.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), entry.data.begin(), entry.data.end());
     if (scripts) scramble_script_entry(std::span(out).subspan(start, entry.data.size()), key);

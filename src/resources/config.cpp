@@ -5,16 +5,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/bytes.h"
+
 namespace quor {
 namespace {
 
 using Raw = std::array<std::uint8_t, kConfigSize>;
 
 int u8(const Raw& raw, int offset) { return raw[offset]; }
-int i16(const Raw& raw, int offset) {
-  return static_cast<std::int16_t>(raw[offset] | (raw[offset + 1] << 8));
-}
-int u16(const Raw& raw, int offset) { return raw[offset] | (raw[offset + 1] << 8); }
+int i16(const Raw& raw, int offset) { return kit::read_i16(raw, static_cast<std::size_t>(offset)); }
+int u16(const Raw& raw, int offset) { return kit::read_u16(raw, static_cast<std::size_t>(offset)); }
 
 // A NUL-terminated string inside a field of `size` bytes (no terminator needed
 // when the text fills the field).

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <toml++/toml.h>
 
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 
 namespace quor {
@@ -82,14 +83,16 @@ int element_size(Kind kind) { return kind == Kind::U8 ? 1 : 2; }
 std::int64_t read_value(const Raw& raw, int offset, Kind kind) {
   switch (kind) {
     case Kind::U8: return raw[offset];
-    case Kind::I16: return static_cast<std::int16_t>(raw[offset] | (raw[offset + 1] << 8));
-    default: return raw[offset] | (raw[offset + 1] << 8);
+    case Kind::I16: return kit::read_i16(raw, static_cast<std::size_t>(offset));
+    default: return kit::read_u16(raw, static_cast<std::size_t>(offset));
   }
 }
 
 void write_value(Raw& raw, int offset, Kind kind, std::int64_t value) {
-  raw[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  if (kind != Kind::U8) raw[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  if (kind == Kind::U8)
+    raw[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  else
+    kit::write_u16(raw, static_cast<std::size_t>(offset), static_cast<std::uint32_t>(value));
 }
 
 // The text of a field in UTF-8; empty when the bytes are not clean Shift_JIS

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "kit/bytes.h"
 #include "resources/picture.h"
 #include "resources/picture_stages.h"
 
@@ -22,16 +23,6 @@ namespace {
 bool fail(std::string& error, std::string message) {
   error = std::move(message);
   return false;
-}
-
-std::uint32_t read_u32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t read_u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void put_u32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // Copies a match of `length` bytes from `distance` back. The caller has made
@@ -316,13 +307,12 @@ void delta_encode(std::span<std::uint8_t> bytes) {
 
 bool read_picture_header(std::span<const std::uint8_t> entry, PictureHeader& out) {
   if (entry.size() < kPictureHeaderSize) return false;
-  const std::uint8_t* p = entry.data();
-  out.flags = p[2];
-  out.bytes_per_pixel = p[3];
-  out.compressed_size = read_u32(p + 4);
-  out.intermediate_size = read_u32(p + 8);
-  out.width = read_u16(p + 12);
-  out.height = read_u16(p + 14);
+  out.flags = entry[2];
+  out.bytes_per_pixel = entry[3];
+  out.compressed_size = kit::read_u32(entry, 4);
+  out.intermediate_size = kit::read_u32(entry, 8);
+  out.width = kit::read_u16(entry, 12);
+  out.height = kit::read_u16(entry, 14);
   return true;
 }
 
@@ -330,12 +320,10 @@ std::vector<std::uint8_t> write_picture_header(const PictureHeader& header) {
   std::vector<std::uint8_t> bytes(kPictureHeaderSize, 0);
   bytes[2] = header.flags;
   bytes[3] = header.bytes_per_pixel;
-  put_u32(&bytes[4], header.compressed_size);
-  put_u32(&bytes[8], header.intermediate_size);
-  bytes[12] = static_cast<std::uint8_t>(header.width);
-  bytes[13] = static_cast<std::uint8_t>(header.width >> 8);
-  bytes[14] = static_cast<std::uint8_t>(header.height);
-  bytes[15] = static_cast<std::uint8_t>(header.height >> 8);
+  kit::write_u32(bytes, 4, header.compressed_size);
+  kit::write_u32(bytes, 8, header.intermediate_size);
+  kit::write_u16(bytes, 12, header.width);
+  kit::write_u16(bytes, 14, header.height);
   return bytes;
 }
 

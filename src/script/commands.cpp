@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "kit/bytes.h"
 #include "script/debug.h"
 #include "script/expression.h"
 #include "script/interpreter_internal.h"
@@ -22,7 +23,7 @@ std::uint16_t CommandRecord::u16(std::size_t at) const {
     overrun = true;
     return 0;
   }
-  return static_cast<std::uint16_t>(arguments[at] | (arguments[at + 1] << 8));
+  return kit::read_u16(arguments, at);
 }
 
 std::int16_t CommandRecord::i16(std::size_t at) const { return static_cast<std::int16_t>(u16(at)); }

@@ -3,29 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 
 namespace quor {
 namespace {
-
-std::uint16_t get_u16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint32_t get_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void put_u16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put_u16(out, v & 0xFFFF);
-  put_u16(out, v >> 16);
-}
 
 // Reads `count` NUL-terminated strings starting at `at`, not past `end`.
 bool read_strings(std::span<const std::uint8_t> b, std::size_t& at, std::size_t end, int count,
@@ -70,10 +52,10 @@ int effect_duration_ms(std::uint8_t code) { return code >= 128 ? (code - 127) * 
 
 int read_compiled_script(std::span<const std::uint8_t> bytes, CompiledScript& out) {
   if (bytes.size() < kCompiledHeaderSize) return -1;
-  std::uint32_t body_size = get_u32(bytes, 0);
-  std::uint32_t code_size = get_u32(bytes, 4);
-  int string_count = get_u16(bytes, 8);
-  int label_count = get_u16(bytes, 10);
+  std::uint32_t body_size = kit::read_u32(bytes, 0);
+  std::uint32_t code_size = kit::read_u32(bytes, 4);
+  int string_count = kit::read_u16(bytes, 8);
+  int label_count = kit::read_u16(bytes, 10);
   if (body_size > bytes.size() - kCompiledHeaderSize) return -1;
   if (code_size > static_cast<std::uint32_t>(kMaxCodeSize) || code_size > body_size) return -1;
   if (label_count > kMaxLabels) return -1;
@@ -82,10 +64,10 @@ int read_compiled_script(std::span<const std::uint8_t> bytes, CompiledScript& ou
   if (end - at < 2u * static_cast<std::size_t>(label_count)) return -1;
 
   CompiledScript script;
-  script.source_line_count = get_u16(bytes, 12);
+  script.source_line_count = kit::read_u16(bytes, 12);
   script.code.assign(bytes.begin() + kCompiledHeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(at));
   for (int i = 0; i < label_count; ++i, at += 2) {
-    std::uint16_t offset = get_u16(bytes, at);
+    std::uint16_t offset = kit::read_u16(bytes, at);
     if (offset >= code_size) return -1;
     script.label_offsets.push_back(offset);
   }
@@ -101,14 +83,14 @@ std::vector<std::uint8_t> write_compiled_script(const CompiledScript& script) {
   for (const auto& s : script.label_names) body += s.size() + 1;
   std::vector<std::uint8_t> out;
   out.reserve(kCompiledHeaderSize + body);
-  put_u32(out, static_cast<std::uint32_t>(body));
-  put_u32(out, static_cast<std::uint32_t>(script.code.size()));
-  put_u16(out, static_cast<std::uint32_t>(script.strings.size()));
-  put_u16(out, static_cast<std::uint32_t>(script.label_offsets.size()));
-  put_u16(out, static_cast<std::uint32_t>(script.source_line_count));
-  put_u16(out, 0);
+  kit::append_u32(out, static_cast<std::uint32_t>(body));
+  kit::append_u32(out, static_cast<std::uint32_t>(script.code.size()));
+  kit::append_u16(out, static_cast<std::uint32_t>(script.strings.size()));
+  kit::append_u16(out, static_cast<std::uint32_t>(script.label_offsets.size()));
+  kit::append_u16(out, static_cast<std::uint32_t>(script.source_line_count));
+  kit::append_u16(out, 0);
   out.insert(out.end(), script.code.begin(), script.code.end());
-  for (std::uint16_t offset : script.label_offsets) put_u16(out, offset);
+  for (std::uint16_t offset : script.label_offsets) kit::append_u16(out, offset);
   for (const auto* list : {&script.strings, &script.label_names}) {
     for (const auto& s : *list) {
       out.insert(out.end(), s.begin(), s.end());
@@ -136,7 +118,7 @@ std::optional<Record> record_at(std::span<const std::uint8_t> code, int offset) 
   auto at = static_cast<std::size_t>(offset);
   Record record;
   record.offset = offset;
-  record.line = static_cast<std::int16_t>(get_u16(code, at));
+  record.line = kit::read_i16(code, at);
   record.length = code[at + 2];
   if (record.length == 0 || at + 3 + static_cast<std::size_t>(record.length) > code.size()) return std::nullopt;
   record.kind = static_cast<RecordKind>(code[at + 3]);

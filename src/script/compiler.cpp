@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 #include "script/compiler_internal.h"
 
@@ -20,14 +21,10 @@ void report(State& state, std::string_view message_utf8, std::string_view detail
 
 void put_u8(State& state, int value) { state.code.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
 
-void put_u16(State& state, int value) {
-  put_u8(state, value);
-  put_u8(state, value >> 8);
-}
+void put_u16(State& state, int value) { kit::append_u16(state.code, static_cast<std::uint32_t>(value)); }
 
 void patch_u16(State& state, int at, int value) {
-  state.code[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value & 0xFF);
-  state.code[static_cast<std::size_t>(at) + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  kit::write_u16(state.code, static_cast<std::size_t>(at), static_cast<std::uint32_t>(value));
 }
 
 int new_string(State& state, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 #include "script/compiled.h"
 #include "script/compiler.h"
@@ -662,8 +663,7 @@ int decompile_script(std::span<const std::uint8_t> compiled, const DecompileOpti
   recompile.no_wait = d.no_wait;
   CompileResult again = compile_script(out.source, recompile);
   // read_compiled_script checked that the body lies inside the input.
-  std::size_t body_size = static_cast<std::size_t>(compiled[0] | compiled[1] << 8 | compiled[2] << 16) |
-                          static_cast<std::size_t>(compiled[3]) << 24;
+  const std::size_t body_size = kit::read_u32(compiled, 0);
   out.round_trips = std::ranges::equal(again.bytes, compiled.first(kCompiledHeaderSize + body_size));
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/engine.h"
+#include "kit/bytes.h"
 #include "script/compiled.h"
 #include "script/debug.h"
 
@@ -72,12 +73,6 @@ bool compare(Engine& e, std::int32_t l, std::int32_t r, Comparison c) {
   return false;
 }
 
-std::int32_t little_endian(const std::uint8_t* p, int bytes) {
-  std::uint32_t v = 0;
-  for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | p[k];
-  return static_cast<std::int32_t>(v);
-}
-
 // Where a reading of the tokens stands.
 struct Evaluation {
   std::int32_t left = 0, right = 0;
@@ -117,7 +112,8 @@ template <bool assignment>
         report_bad_expression(e);
         return false;
       }
-      value = size == 1 ? *p : size == 2 ? static_cast<std::int16_t>(little_endian(p, 2)) : little_endian(p, 4);
+      const std::span<const std::uint8_t> literal(p, static_cast<std::size_t>(size));
+      value = size == 1 ? *p : size == 2 ? kit::read_i16(literal, 0) : kit::read_i32(literal, 0);
       p += size;
     } else if (token <= expr::remainder) {
       s.op = token;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 #include "script/compiled.h"
 #include "script/debug.h"
@@ -106,10 +107,11 @@ bool fetch_record(const ScriptSlot& slot, int offset, CommandRecord& out) {
   const auto size = static_cast<int>(slot.code.size());
   if (offset < 0 || offset > size - 4) return false;
   const std::uint8_t* at = slot.code.data() + offset;
+  const std::span<const std::uint8_t> head(at, 4);  // line, length and kind; checked above
   int length = at[2];
   if (length == 0 || offset + 3 + length > size) return false;
   out.offset = offset;
-  out.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  out.line = kit::read_i16(head, 0);
   out.length = length;
   out.kind = at[3];
   out.arguments = std::span<const std::uint8_t>(at + 4, static_cast<std::size_t>(length - 1));
@@ -220,7 +222,7 @@ inline int run_simple_step(Engine& e) {
   const std::uint8_t* const at = story.code.data() + offset;
   run_simple_assignment(e, at + 4, shape);
   in.command_start = static_cast<int>(offset);
-  story.line = static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  story.line = kit::read_i16(std::span(at, 2), 0);  // a record marked simple lies inside the code
   story.resume_offset = static_cast<int>(offset + 3 + at[2]);
   return system_variable(e.vars, kYieldAfterEveryCommand) != 0 ? kStepYield : kStepContinue;
 }

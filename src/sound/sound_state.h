@@ -4,8 +4,8 @@
 // replaces what it held. Operations are in sound/sound.h.
 #include <map>
 #include <string>
-#include <unordered_map>
 
+#include "kit/files.h"
 #include "sound/wady_stream.h"
 
 namespace quor {
@@ -17,12 +17,6 @@ inline constexpr int kVolumeCurve[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   9,
 
 // A loose-file music fade counts this down to 0 by its step per frame.
 constexpr int kLooseFadeLength = 3000;
-
-// Real file names of one folder by upper-cased name, read once on the first
-// lookup that the exact name misses (game data ignores letter case).
-struct FolderIndex {
-  std::unordered_map<std::string, std::string> by_upper_name;
-};
 
 struct Sound {
   // Kit sound handles, -1 when the channel is empty.
@@ -40,7 +34,9 @@ struct Sound {
   int loose_fade_step = 0;
 
   WadyStream stream;  // archive-mode music
-  std::map<std::string, FolderIndex> folder_indexes;  // by folder path
+  // Names in the sound folders by letter-case-free form, each listed on the
+  // first lookup that its exact name misses; by folder path.
+  std::map<std::string, kit::FolderListing> folder_listings;
 };
 
 }  // namespace quor

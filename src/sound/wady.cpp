@@ -4,42 +4,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/bytes.h"
+
 namespace quor {
-namespace {
-
-std::uint16_t read_u16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void write_u16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void write_u32(std::uint8_t* p, std::uint32_t v) {
-  write_u16(p, v);
-  write_u16(p + 2, v >> 16);
-}
-
-}  // namespace
 
 int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out) {
   if (bytes.size() < kWadyHeaderSize) return -1;
   if (std::memcmp(bytes.data(), "WADY", 4) != 0) return -1;
   WadyHeader h;
   h.scale = bytes[5];
-  h.channels = read_u16(bytes, 6);
-  h.sample_rate = read_u32(bytes, 8);
-  h.data_size = read_u32(bytes, 12);
-  h.loop_start = read_u32(bytes, 24);
-  h.loop_predictor[0] = static_cast<std::int16_t>(read_u16(bytes, 28));
-  h.loop_predictor[1] = static_cast<std::int16_t>(read_u16(bytes, 30));
+  h.channels = kit::read_u16(bytes, 6);
+  h.sample_rate = kit::read_u32(bytes, 8);
+  h.data_size = kit::read_u32(bytes, 12);
+  h.loop_start = kit::read_u32(bytes, 24);
+  h.loop_predictor[0] = kit::read_i16(bytes, 28);
+  h.loop_predictor[1] = kit::read_i16(bytes, 30);
   if (h.channels != 1 && h.channels != 2) return -1;
   if (h.sample_rate == 0) return -1;
   out = h;
@@ -65,20 +44,20 @@ std::array<std::uint8_t, kWadyHeaderSize> make_wady_header(const WadyHeader& h) 
   std::array<std::uint8_t, kWadyHeaderSize> b{};
   std::memcpy(b.data(), "WADY", 4);
   b[5] = static_cast<std::uint8_t>(h.scale);
-  write_u16(&b[6], static_cast<std::uint32_t>(h.channels));
-  write_u32(&b[8], h.sample_rate);
-  write_u32(&b[12], h.data_size);
-  write_u32(&b[24], h.loop_start);
-  write_u16(&b[28], static_cast<std::uint16_t>(h.loop_predictor[0]));
-  write_u16(&b[30], static_cast<std::uint16_t>(h.loop_predictor[1]));
+  kit::write_u16(b, 6, static_cast<std::uint32_t>(h.channels));
+  kit::write_u32(b, 8, h.sample_rate);
+  kit::write_u32(b, 12, h.data_size);
+  kit::write_u32(b, 24, h.loop_start);
+  kit::write_u16(b, 28, static_cast<std::uint16_t>(h.loop_predictor[0]));
+  kit::write_u16(b, 30, static_cast<std::uint16_t>(h.loop_predictor[1]));
   // The decoded output's wave format: PCM, 16 bits per sample.
   const std::uint32_t block_align = 2u * static_cast<std::uint32_t>(h.channels);
-  write_u16(&b[32], 1);
-  write_u16(&b[34], static_cast<std::uint32_t>(h.channels));
-  write_u32(&b[36], h.sample_rate);
-  write_u32(&b[40], h.sample_rate * block_align);
-  write_u16(&b[44], block_align);
-  write_u16(&b[46], 16);
+  kit::write_u16(b, 32, 1);
+  kit::write_u16(b, 34, static_cast<std::uint32_t>(h.channels));
+  kit::write_u32(b, 36, h.sample_rate);
+  kit::write_u32(b, 40, h.sample_rate * block_align);
+  kit::write_u16(b, 44, block_align);
+  kit::write_u16(b, 46, 16);
   return b;
 }
 

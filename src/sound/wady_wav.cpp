@@ -5,20 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/bytes.h"
+
 namespace quor {
 namespace {
 
-std::uint32_t u16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
-std::uint32_t u32(const std::uint8_t* p) { return u16(p) | (u16(p + 2) << 16); }
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  put16(out, v);
-  put16(out, v >> 16);
-}
 void put_tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 struct Format {
@@ -31,21 +22,21 @@ struct Format {
 
 constexpr std::uint32_t kTagPcm = 1, kTagFloat = 3, kTagExtensible = 0xfffe;
 
-bool read_format(const std::uint8_t* p, std::size_t size, Format& f, std::string& error) {
-  if (size < 16) {
+bool read_format(std::span<const std::uint8_t> chunk, Format& f, std::string& error) {
+  if (chunk.size() < 16) {
     error = "format chunk too short";
     return false;
   }
-  std::uint32_t tag = u16(p);
-  f.channels = static_cast<int>(u16(p + 2));
-  f.rate = u32(p + 4);
-  f.bits = static_cast<int>(u16(p + 14));
+  std::uint32_t tag = kit::read_u16(chunk, 0);
+  f.channels = kit::read_u16(chunk, 2);
+  f.rate = kit::read_u32(chunk, 4);
+  f.bits = kit::read_u16(chunk, 14);
   if (tag == kTagExtensible) {
-    if (size < 26) {
+    if (chunk.size() < 26) {
       error = "extensible format chunk too short";
       return false;
     }
-    tag = u16(p + 24);  // the first two bytes of the sub-format name the kind
+    tag = kit::read_u16(chunk, 24);  // the first two bytes of the sub-format name the kind
   }
   f.is_float = tag == kTagFloat;
   if (tag != kTagPcm && tag != kTagFloat) {
@@ -65,18 +56,20 @@ bool read_format(const std::uint8_t* p, std::size_t size, Format& f, std::string
   return true;
 }
 
-std::int16_t sample_at(const std::uint8_t* p, const Format& f) {
+// The sample at `at` of the data chunk as 16 bits: the top two bytes of the
+// wider integer forms.
+std::int16_t sample_at(std::span<const std::uint8_t> data, std::size_t at, const Format& f) {
   if (f.is_float) {
     float v;
-    std::memcpy(&v, p, 4);
+    std::memcpy(&v, &data[at], 4);
     if (!std::isfinite(v)) return 0;
     return static_cast<std::int16_t>(std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
   }
   switch (f.bits) {
-    case 8: return static_cast<std::int16_t>((p[0] - 128) * 256);  // 8-bit WAVE is unsigned
-    case 16: return static_cast<std::int16_t>(u16(p));
-    case 24: return static_cast<std::int16_t>(u16(p + 1));
-    default: return static_cast<std::int16_t>(u16(p + 2));
+    case 8: return static_cast<std::int16_t>((data[at] - 128) * 256);  // 8-bit WAVE is unsigned
+    case 16: return kit::read_i16(data, at);
+    case 24: return kit::read_i16(data, at + 1);
+    default: return kit::read_i16(data, at + 2);
   }
 }
 
@@ -93,9 +86,10 @@ int read_wav(std::span<const std::uint8_t> bytes, kit::Pcm& out, std::string& er
   while (at + 8 <= bytes.size()) {
     const std::uint8_t* chunk = bytes.data() + at;
     const std::size_t left = bytes.size() - at - 8;
-    const std::size_t size = std::min<std::size_t>(u32(chunk + 4), left);
+    const std::size_t size = std::min<std::size_t>(kit::read_u32(bytes, at + 4), left);
+    const std::span<const std::uint8_t> body = bytes.subspan(at + 8, size);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (!read_format(chunk + 8, size, format, error)) return -1;
+      if (!read_format(body, format, error)) return -1;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!format.found) {
         error = "data before the format chunk";
@@ -108,7 +102,7 @@ int read_wav(std::span<const std::uint8_t> bytes, kit::Pcm& out, std::string& er
       pcm.rate = static_cast<int>(std::min<std::uint32_t>(format.rate, 1u << 30));
       pcm.channels = format.channels;
       pcm.samples.resize(samples);
-      for (std::size_t i = 0; i < samples; ++i) pcm.samples[i] = sample_at(chunk + 8 + i * width, format);
+      for (std::size_t i = 0; i < samples; ++i) pcm.samples[i] = sample_at(body, i * width, format);
       out = std::move(pcm);
       return 0;
     }
@@ -126,19 +120,19 @@ std::vector<std::uint8_t> make_wav(const kit::Pcm& pcm) {
   std::vector<std::uint8_t> out;
   out.reserve(44 + data);
   put_tag(out, "RIFF");
-  put32(out, 36 + data);
+  kit::append_u32(out, 36 + data);
   put_tag(out, "WAVE");
   put_tag(out, "fmt ");
-  put32(out, 16);
-  put16(out, kTagPcm);
-  put16(out, channels);
-  put32(out, rate);
-  put32(out, rate * channels * 2);
-  put16(out, channels * 2);
-  put16(out, 16);
+  kit::append_u32(out, 16);
+  kit::append_u16(out, kTagPcm);
+  kit::append_u16(out, channels);
+  kit::append_u32(out, rate);
+  kit::append_u32(out, rate * channels * 2);
+  kit::append_u16(out, channels * 2);
+  kit::append_u16(out, 16);
   put_tag(out, "data");
-  put32(out, data);
-  for (std::int16_t s : pcm.samples) put16(out, static_cast<std::uint16_t>(s));
+  kit::append_u32(out, data);
+  for (std::int16_t s : pcm.samples) kit::append_u16(out, static_cast<std::uint16_t>(s));
   return out;
 }
 

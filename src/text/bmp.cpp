@@ -2,19 +2,14 @@
 
 #include <cstdlib>
 
+#include "kit/bytes.h"
+
 namespace quor {
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::uint32_t kUncompressed = 0, kBitFields = 3;
 constexpr std::int64_t kMaxPixels = std::int64_t{kit::kMaxImageSide} * kit::kMaxImageSide;
-
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8);
-}
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return u16(b, at) | u16(b, at + 2) << 16;
-}
 
 struct Header {
   std::int64_t width = 0, height = 0;
@@ -30,21 +25,21 @@ bool read_header(std::span<const std::uint8_t> b, Header& h, std::string& error)
     error = "not a bitmap file";
     return false;
   }
-  h.pixels_at = u32(b, 10);
-  std::uint32_t info_size = u32(b, kFileHeader);
+  h.pixels_at = kit::read_u32(b, 10);
+  std::uint32_t info_size = kit::read_u32(b, kFileHeader);
   if (info_size == 12) {  // the old core header: 16-bit sizes, 3-byte palette entries
-    h.width = u16(b, 18);
-    h.height = u16(b, 20);
-    h.bits = static_cast<int>(u16(b, 24));
+    h.width = kit::read_u16(b, 18);
+    h.height = kit::read_u16(b, 20);
+    h.bits = kit::read_u16(b, 24);
     h.palette_entry = 3;
   } else if (info_size >= 40 && b.size() >= kFileHeader + 40) {
-    h.width = static_cast<std::int32_t>(u32(b, 18));
-    std::int32_t height = static_cast<std::int32_t>(u32(b, 22));
+    h.width = kit::read_i32(b, 18);
+    std::int32_t height = kit::read_i32(b, 22);
     h.top_down = height < 0;
     h.height = std::llabs(static_cast<long long>(height));
-    h.bits = static_cast<int>(u16(b, 28));
-    h.compression = u32(b, 30);
-    h.palette_count = u32(b, 46);
+    h.bits = kit::read_u16(b, 28);
+    h.compression = kit::read_u32(b, 30);
+    h.palette_count = kit::read_u32(b, 46);
   } else {
     error = "unknown bitmap header";
     return false;

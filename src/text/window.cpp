@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/engine.h"
 #include "graphics/cache.h"
 #include "graphics/image_ops.h"
 #include "graphics/sets.h"
 #include "graphics/transition.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
 #include "sound/sound.h"
 #include "text/bmp.h"
@@ -184,24 +182,18 @@ bool button_available(const Engine& e, int n) {
   }
 }
 
-std::filesystem::path find_loose_file(const std::string& folder, std::string_view name) {
-  std::error_code error;
-  std::string wanted = kit::sjis_upper(name);
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-    if (kit::sjis_upper(entry.path().filename().string()) == wanted) return entry.path();
-  }
-  return {};
-}
-
 // The panic picture as a drawable, or -1.
 int load_panic_picture(Engine& e) {
-  std::filesystem::path path = find_loose_file(e.state.current_dir, "PANIC.BMP");
-  if (path.empty()) return kit::kNoHandle;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto path = kit::find_file_any_case(e.state.current_dir, "PANIC.BMP");
+  if (!path) return kit::kNoHandle;
+  const auto bytes = kit::read_file(*path);
+  if (!bytes) {
+    kit::report(e.kit.reporter, "PANIC.BMP: cannot be read");
+    return kit::kNoHandle;
+  }
   kit::Image image;
   std::string error;
-  if (!read_bmp(bytes, image, error)) {
+  if (!read_bmp(*bytes, image, error)) {
     kit::report(e.kit.reporter, "PANIC.BMP: " + error);
     return kit::kNoHandle;
   }

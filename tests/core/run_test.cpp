@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/run.h"
+#include "kit/files.h"
 #include "kit/headless/headless.h"
 #include "support/paths.h"
 
@@ -13,9 +13,9 @@ namespace {
 // A game folder holding only a configuration file for an 800x600 screen.
 std::filesystem::path game_without_archives() {
   auto dir = test::fresh_temp_dir("game-without-archives");
-  std::array<char, kConfigSize> raw{};
+  std::array<std::uint8_t, kConfigSize> raw{};
   raw[520] = 1;
-  std::ofstream(dir / "_CONFIG.QRX", std::ios::binary).write(raw.data(), raw.size());
+  EXPECT_TRUE(kit::write_file(dir / "_CONFIG.QRX", raw));
   return dir;
 }
 

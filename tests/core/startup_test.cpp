@@ -4,11 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "core/main_loop.h"
 #include "core/run.h"
 #include "core/startup.h"
+#include "kit/files.h"
 #include "kit/host.h"
 #include "kit/sjis.h"
 #include "support/paths.h"
@@ -67,12 +67,10 @@ class GameFolder : public ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old_dir_); }
 
   void write_config(const std::array<std::uint8_t, kConfigSize>& raw) {
-    std::ofstream out(dir_ / "_CONFIG.QRX", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    ASSERT_TRUE(kit::write_file(dir_ / "_CONFIG.QRX", raw));
   }
   void write_registry(const std::string& utf8_text) {
-    std::ofstream out(dir_ / "registry.ini", std::ios::binary);
-    out << utf8_text;
+    ASSERT_TRUE(kit::write_file(dir_ / "registry.ini", utf8_text));
   }
   EngineOptions options() {
     EngineOptions o;

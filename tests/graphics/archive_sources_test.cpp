@@ -2,12 +2,11 @@
 // folder, as the engine finds them at start-up.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "graphics/cache.h"
 #include "graphics/layers.h"
 #include "graphics/sets.h"
 #include "graphics_fixture.h"
+#include "kit/files.h"
 #include "resources/archive_pack.h"
 #include "resources/picture.h"
 #include "script/compiled.h"
@@ -35,8 +34,7 @@ void write_archive(const std::filesystem::path& path, ArchiveKind kind, const st
   std::vector<std::uint8_t> bytes;
   std::string error;
   ASSERT_TRUE(pack_archive(kind, entries, default_scramble_key(), bytes, error)) << error;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(kit::write_file(path, bytes));
 }
 
 TEST(ArchiveSources, SetListsAndPicturesComeFromTheGameArchives) {

@@ -4,9 +4,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "kit/audio.h"
+#include "kit/files.h"
 #include "support/paths.h"
 
 namespace quor::kit {
@@ -120,8 +120,7 @@ TEST_F(AudioOgg, AFileIsLoadedByPathAndAMissingOneIsRefused) {
   const auto dir = test::fresh_temp_dir("audio_ogg_path");
   const auto path = dir / "tone.ogg";
   const auto ogg = encode_ogg({sine(8000, 16000, 500, 0.3)}, 16000);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()),
-                                              static_cast<std::streamsize>(ogg.size()));
+  ASSERT_TRUE(write_file(path, ogg));
   KitAudio audio;
   EXPECT_GE(load_sound(audio, path.string()), 0);
   EXPECT_EQ(load_sound(audio, (dir / "absent.ogg").string()), -1);

@@ -3,10 +3,12 @@
 // records, and files in temporary game folders.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/bytes.h"
+#include "kit/files.h"
 #include "kit/image.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
@@ -16,30 +18,21 @@ namespace quor::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put16(Bytes& b, std::size_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-inline void put32(Bytes& b, std::uint64_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // A compiled script: header, code, label offsets, strings, label names.
 inline Bytes compiled_script(const Bytes& code, const std::vector<std::uint16_t>& labels = {},
                              const std::vector<std::string>& strings = {},
                              const std::vector<std::string>& label_names = {}, std::uint16_t source_lines = 1) {
   Bytes body = code;
-  for (std::uint16_t offset : labels) put16(body, offset);
+  for (std::uint16_t offset : labels) kit::append_u16(body, offset);
   for (const auto& s : strings) body.insert(body.end(), s.begin(), s.end()), body.push_back(0);
   for (const auto& s : label_names) body.insert(body.end(), s.begin(), s.end()), body.push_back(0);
   Bytes script;
-  put32(script, body.size());
-  put32(script, code.size());
-  put16(script, strings.size());
-  put16(script, labels.size());
-  put16(script, source_lines);
-  put16(script, 0);
+  kit::append_u32(script, static_cast<std::uint32_t>(body.size()));
+  kit::append_u32(script, static_cast<std::uint32_t>(code.size()));
+  kit::append_u16(script, static_cast<std::uint32_t>(strings.size()));
+  kit::append_u16(script, static_cast<std::uint32_t>(labels.size()));
+  kit::append_u16(script, source_lines);
+  kit::append_u16(script, 0);
   script.insert(script.end(), body.begin(), body.end());
   return script;
 }
@@ -56,15 +49,11 @@ inline Bytes picture_entry(std::uint32_t argb, int width = 4, int height = 3) {
   return encode_picture(solid_image(width, height, argb));
 }
 
+// A fixture file, its folder made first; one that cannot be written ends the
+// test with the reason.
 inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!kit::write_file(path, bytes)) throw std::runtime_error("cannot write " + path.string());
 }
 
 inline Bytes packed(ArchiveKind kind, const std::vector<PackEntry>& entries,
@@ -88,16 +77,16 @@ inline Bytes raw_archive(const char letters[4], std::size_t record_size, const s
                          bool scripts, const Bytes& data = {}) {
   Bytes b = {static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1]),
              static_cast<std::uint8_t>(letters[2]), static_cast<std::uint8_t>(letters[3])};
-  put16(b, record_size);
-  put16(b, records.size());
+  kit::append_u16(b, static_cast<std::uint32_t>(record_size));
+  kit::append_u16(b, static_cast<std::uint32_t>(records.size()));
   b.resize(16, 0xCC);  // reserved bytes are undefined
   for (const RawRecord& r : records) {
     Bytes record(record_size, 0);
     std::copy(r.name.begin(), r.name.end(), record.begin());
     Bytes ints;
-    if (scripts) put32(ints, static_cast<std::uint32_t>(r.read_mark_base));
-    put32(ints, r.size);
-    put32(ints, r.offset);
+    if (scripts) kit::append_u32(ints, static_cast<std::uint32_t>(r.read_mark_base));
+    kit::append_u32(ints, r.size);
+    kit::append_u32(ints, r.offset);
     std::copy(ints.begin(), ints.end(), record.end() - static_cast<std::ptrdiff_t>(ints.size()));
     b.insert(b.end(), record.begin(), record.end());
   }

@@ -220,7 +220,7 @@ TEST(Music, EntriesByNumber) {
   ASSERT_TRUE(find_music_entry(game.archives, 7, entry, game.reporter));
   EXPECT_EQ(entry.path, (game.dir / "qx_bgm.qrx").string());
   EXPECT_EQ(entry.size, 20u);
-  const Bytes file = test::read_file(game.dir / "qx_bgm.qrx");
+  const Bytes file = kit::read_file(game.dir / "qx_bgm.qrx").value();
   EXPECT_EQ(file.at(entry.offset), 7);
   EXPECT_TRUE(find_music_entry(game.archives, 1, entry, game.reporter));
   EXPECT_TRUE(find_music_entry(game.archives, 100, entry, game.reporter));

@@ -26,10 +26,7 @@ int run(const std::string& arguments, const fs::path& output = {}) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string text_of(const fs::path& path) {
-  const Bytes bytes = test::read_file(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string text_of(const fs::path& path) { return kit::read_file_as_string(path).value(); }
 
 kit::Image gradient(int width, int height) {
   kit::Image image;
@@ -101,14 +98,14 @@ TEST(ArchiveTool, PackedArchivesLoadInTheEngine) {
   for (const char* archive : {"qx_scr.qrx", "qx_gra.qrx", "qx_bgm.qrx"})
     EXPECT_EQ(run("verify " + quoted(game / archive)), 0) << archive;
   ASSERT_EQ(run("extract " + quoted(game / "qx_scr.qrx") + " -o " + quoted(dir / "out")), 0);
-  EXPECT_EQ(test::read_file(dir / "out" / "STORY.CMP"), story);
+  EXPECT_EQ(kit::read_file(dir / "out" / "STORY.CMP"), story);
   ASSERT_EQ(run("extract --png " + quoted(game / "qx_gra.qrx") + " -o " + quoted(dir / "png")), 0);
   kit::Image extracted;
   ASSERT_TRUE(read_png_file((dir / "png" / "BG01.png").string(), extracted, error)) << error;
   EXPECT_EQ(extracted.pixels, bg.pixels);
 
   // A damaged picture entry fails verification.
-  Bytes archive = test::read_file(game / "qx_gra.qrx");
+  Bytes archive = kit::read_file(game / "qx_gra.qrx").value();
   const ArchiveVolume& pictures = archives.pictures[0];
   archive.at(pictures.offsets[0] + 3) = 3;  // bytes per pixel
   write_file(dir / "damaged.qrx", archive);

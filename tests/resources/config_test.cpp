@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/bytes.h"
 #include "kit/sjis.h"
 #include "resources/config.h"
 #include "resources/config_text.h"
@@ -11,15 +12,10 @@ namespace {
 
 using Raw = std::array<std::uint8_t, kConfigSize>;
 
-void put16(Raw& raw, int offset, int value) {
-  raw[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  raw[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
 TEST(GameConfig, ScreenCodeWinsOverExplicitSize) {
   Raw raw{};
-  put16(raw, 512, 1000);
-  put16(raw, 514, 500);
+  kit::write_u16(raw, 512, 1000);
+  kit::write_u16(raw, 514, 500);
   raw[520] = 3;
   GameConfig c = parse_game_config(raw);
   EXPECT_EQ(c.screen_width, 1280);
@@ -46,16 +42,16 @@ TEST(GameConfig, FieldsAtTheirOffsets) {
   Raw raw{};
   std::string name = kit::sjis("遥");
   std::memcpy(raw.data() + 208, name.data(), name.size());
-  put16(raw, 528, 38);                // layout A cell width
-  put16(raw, 560 + 22, 77);           // layout B text y
-  raw[1544] = 200;                    // window opacity
-  raw[1549] = 99;                     // loop effect volume
-  put16(raw, 1216 + 34 * 2, 55001);   // custom option 2 names G1: beyond a signed 16-bit value
-  put16(raw, 760 + 8 * 5, 1);         // region 5: all four values positive
-  put16(raw, 762 + 8 * 5, 2);
-  put16(raw, 764 + 8 * 5, 3);
-  put16(raw, 766 + 8 * 5, 4);
-  put16(raw, 760 + 8 * 6, 1);         // region 6: one value zero
+  kit::write_u16(raw, 528, 38);               // layout A cell width
+  kit::write_u16(raw, 560 + 22, 77);          // layout B text y
+  raw[1544] = 200;                            // window opacity
+  raw[1549] = 99;                             // loop effect volume
+  kit::write_u16(raw, 1216 + 34 * 2, 55001);  // custom option 2 names G1: beyond a signed 16-bit value
+  kit::write_u16(raw, 760 + 8 * 5, 1);        // region 5: all four values positive
+  kit::write_u16(raw, 762 + 8 * 5, 2);
+  kit::write_u16(raw, 764 + 8 * 5, 3);
+  kit::write_u16(raw, 766 + 8 * 5, 4);
+  kit::write_u16(raw, 760 + 8 * 6, 1);        // region 6: one value zero
   GameConfig c = parse_game_config(raw);
   EXPECT_EQ(c.default_names[1], name);
   EXPECT_EQ(c.layout_a.cell_width, 38);
@@ -71,9 +67,11 @@ TEST(GameConfig, FieldsAtTheirOffsets) {
 
 TEST(GameConfig, SliderStepButtonsGiveSlidersTheirState) {
   Raw raw{};
-  put16(raw, 1672 + 8, 20);  // step button width
-  put16(raw, 1600 + 8 * 8, 5), put16(raw, 1602 + 8 * 8, 5), put16(raw, 1604 + 8 * 8, 9),
-      put16(raw, 1606 + 8 * 8, 9);  // region 81 present
+  kit::write_u16(raw, 1672 + 8, 20);     // step button width
+  kit::write_u16(raw, 1600 + 8 * 8, 5);  // region 81 present
+  kit::write_u16(raw, 1602 + 8 * 8, 5);
+  kit::write_u16(raw, 1604 + 8 * 8, 9);
+  kit::write_u16(raw, 1606 + 8 * 8, 9);
   GameConfig c = parse_game_config(raw);
   EXPECT_EQ(c.settings_region_state[23], 2);  // volume sliders always
   EXPECT_EQ(c.settings_region_state[27], 2);

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "kit/files.h"
 #include "resources/archive_pack.h"
 #include "script/compile_fixtures.h"
 #include "support/paths.h"
@@ -26,17 +25,7 @@ test::CommandRun run(const std::string& tool, const std::string& arguments) {
   return test::run_command(program.string() + " " + arguments + " 2>&1");
 }
 
-void write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Bytes bytes_of(const fs::path& path) {
-  std::string text = read(path);
-  return Bytes(text.begin(), text.end());
-}
+void write(const fs::path& path, std::string_view bytes) { ASSERT_TRUE(kit::write_file(path, bytes)) << path; }
 
 class ToolsTest : public ::testing::Test {
  protected:
@@ -57,7 +46,7 @@ TEST_F(ToolsTest, QuorcCompilesAFolderWithItsGlobalDefines) {
   test::CommandRun r = run("quorc", dir.string());
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
-  EXPECT_EQ(bytes_of(dir / "a.CMP"), compile_script("@BG mina\n", {}).bytes);
+  EXPECT_EQ(kit::read_file(dir / "a.CMP"), compile_script("@BG mina\n", {}).bytes);
   EXPECT_TRUE(fs::exists(dir / "b.CMP"));
   EXPECT_TRUE(fs::exists(dir / "_DEF.CMP"));
   EXPECT_FALSE(fs::exists(dir / "notes.CMP"));
@@ -75,7 +64,7 @@ TEST_F(ToolsTest, QuorcReportsErrorsInUtf8AndStillWrites) {
 TEST_F(ToolsTest, QuorcConvertsUtf8SourcesAndNamesCharactersWithNoShiftJisForm) {
   write(dir / "u.S", "こんにちは\n");
   EXPECT_EQ(run("quorc", "--encoding utf8 " + (dir / "u.S").string()).status, 0);
-  EXPECT_EQ(bytes_of(dir / "u.CMP"), compile_script(test::sjis_text("こんにちは\n"), {}).bytes);
+  EXPECT_EQ(kit::read_file(dir / "u.CMP"), compile_script(test::sjis_text("こんにちは\n"), {}).bytes);
 
   write(dir / "e.S", "fine\ncaf\xC3\xA9\n");
   test::CommandRun r = run("quorc", "--encoding utf8 " + (dir / "e.S").string());
@@ -91,11 +80,12 @@ TEST_F(ToolsTest, QuordcWritesSourcesThatCompileToTheSameBytes) {
   fs::create_directories(dir / "back");
   test::CommandRun r = run("quordc", "-o " + (dir / "back").string() + " " + (dir / "s.CMP").string());
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(compile_script(read(dir / "back" / "s.S"), {}).bytes, bytes_of(dir / "s.CMP"));
+  const auto decompiled = kit::read_file_as_string(dir / "back" / "s.S");
+  EXPECT_EQ(compile_script(decompiled.value_or(""), {}).bytes, kit::read_file(dir / "s.CMP"));
 
   r = run("quordc", "--encoding utf8 -o " + (dir / "utf8").string() + " " + (dir / "s.CMP").string());
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(read(dir / "utf8" / "s.S").find("こんにちは"), std::string::npos);
+  EXPECT_NE(kit::read_file_as_string(dir / "utf8" / "s.S").value_or("").find("こんにちは"), std::string::npos);
 }
 
 TEST_F(ToolsTest, QuordcReadsAScriptsArchive) {
@@ -104,11 +94,12 @@ TEST_F(ToolsTest, QuordcReadsAScriptsArchive) {
   Bytes archive;
   std::string error;
   ASSERT_TRUE(pack_archive(ArchiveKind::Scripts, entries, default_scramble_key(), archive, error)) << error;
-  write(dir / "qx_scr.qrx", std::string(archive.begin(), archive.end()));
+  ASSERT_TRUE(kit::write_file(dir / "qx_scr.qrx", archive));
   test::CommandRun r = run("quordc", "-o " + (dir / "src").string() + " " + (dir / "qx_scr.qrx").string());
   EXPECT_EQ(r.status, 0) << r.output;
   for (const auto& entry : entries) {
-    EXPECT_EQ(compile_script(read(dir / "src" / (entry.name + ".S")), {}).bytes, entry.data) << entry.name;
+    const auto source = kit::read_file_as_string(dir / "src" / (entry.name + ".S"));
+    EXPECT_EQ(compile_script(source.value_or(""), {}).bytes, entry.data) << entry.name;
   }
   // With another key the entries do not descramble into scripts.
   r = run("quordc", "--key ABCDEFGHIJKLMNOP -o " + (dir / "src2").string() + " " + (dir / "qx_scr.qrx").string());

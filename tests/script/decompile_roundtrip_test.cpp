@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "kit/files.h"
 #include "script/compile_fixtures.h"
 #include "script/decompiler.h"
 #include "support/paths.h"
@@ -177,8 +176,7 @@ TEST(DecompileRoundTrip, DamagedScriptsAreReadSafely) {
 // Text of a demo source as Shift_JIS: sources may be kept in UTF-8 (compiled
 // with --encoding utf8) or in Shift_JIS, which is almost never valid UTF-8.
 std::string demo_source(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = kit::read_file_as_string(path).value_or("");
   std::vector<EncodingError> errors;
   return source_from_utf8(bytes, errors).value_or(bytes);
 }

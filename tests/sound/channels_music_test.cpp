@@ -1,8 +1,8 @@
 // The music channel in both modes, checked on what the mixer plays: WADY
 // entries of a music archive, and loose Ogg files when there is none.
 #include <cmath>
-#include <fstream>
 
+#include "kit/files.h"
 #include "resources/archive_pack.h"
 #include "sound/channels_rig.h"
 #include "sound/wady.h"
@@ -79,8 +79,7 @@ struct ArchiveRig : SoundRig {
     std::string error;
     EXPECT_TRUE(pack_archive(ArchiveKind::Music, pack, default_scramble_key(), archive, error)) << error;
     const std::string path = (game / "qx_bgm.qrx").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(archive.data()),
-                                                 static_cast<std::streamsize>(archive.size()));
+    EXPECT_TRUE(kit::write_file(path, archive));
     EXPECT_TRUE(read_archive_index(path, ArchiveKind::Music, e.archives.music, error)) << error;
     e.archives.music_archive = true;
   }

@@ -1,7 +1,7 @@
 // Voices, effects and the looping effect, checked on what the mixer plays.
 #include <array>
-#include <fstream>
 
+#include "kit/files.h"
 #include "sound/channels_rig.h"
 
 namespace quor {
@@ -42,7 +42,7 @@ TEST(SoundVoice, FolderOrderAndTheXVariant) {
       if (*fixture)
         rig.put(folder, file, fixture);
       else
-        std::ofstream(rig.game / folder / file) << "not an Ogg file";
+        ASSERT_TRUE(kit::write_file(rig.game / folder / file, "not an Ogg file"));
     }
     system_variable(rig.e.vars, kNamesChangedVariable) = c.names_changed;
     play_voice(rig.e, "V1");

@@ -1,10 +1,11 @@
 // The WADY music player, checked on what the kit's mixer plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <random>
 
+#include "kit/files.h"
 #include "sound/wady_stream.h"
 #include "support/paths.h"
 
@@ -79,11 +80,11 @@ Archive write_archive(const std::string& name, const std::vector<std::uint8_t>& 
   a.path = (test::fresh_temp_dir(name) / "qx_bgm.qrx").string();
   a.offset = 333;
   a.size = entry.size();
-  std::ofstream out(a.path, std::ios::binary);
-  const std::vector<char> before(a.offset, 'x'), after(5000, static_cast<char>(191));
-  out.write(before.data(), static_cast<std::streamsize>(before.size()));
-  out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
-  out.write(after.data(), static_cast<std::streamsize>(after.size()));
+  const auto at = static_cast<std::ptrdiff_t>(a.offset);
+  std::vector<std::uint8_t> file(a.offset + entry.size() + 5000, 191);  // other bytes on both sides
+  std::fill_n(file.begin(), at, 'x');
+  std::copy(entry.begin(), entry.end(), file.begin() + at);
+  EXPECT_TRUE(kit::write_file(a.path, file));
   return a;
 }
 

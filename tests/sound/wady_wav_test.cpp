@@ -3,14 +3,12 @@
 
 #include <cstring>
 
+#include "kit/bytes.h"
 #include "sound/wady_wav.h"
 
 namespace quor {
 namespace {
 
-void put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 void tag(std::vector<std::uint8_t>& out, const char* t) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
 }
@@ -26,18 +24,18 @@ struct WavLayout {
 std::vector<std::uint8_t> fmt_chunk(const WavLayout& s) {
   std::vector<std::uint8_t> c;
   tag(c, "fmt ");
-  put(c, s.extensible ? 40 : 16, 4);
-  put(c, s.extensible ? 0xfffe : s.format, 2);
-  put(c, static_cast<std::uint32_t>(s.channels), 2);
-  put(c, s.rate, 4);
-  put(c, s.rate * static_cast<std::uint32_t>(s.channels * s.bits / 8), 4);
-  put(c, static_cast<std::uint32_t>(s.channels * s.bits / 8), 2);
-  put(c, static_cast<std::uint32_t>(s.bits), 2);
+  kit::append_u32(c, s.extensible ? 40 : 16);
+  kit::append_u16(c, s.extensible ? 0xfffe : s.format);
+  kit::append_u16(c, static_cast<std::uint32_t>(s.channels));
+  kit::append_u32(c, s.rate);
+  kit::append_u32(c, s.rate * static_cast<std::uint32_t>(s.channels * s.bits / 8));
+  kit::append_u16(c, static_cast<std::uint32_t>(s.channels * s.bits / 8));
+  kit::append_u16(c, static_cast<std::uint32_t>(s.bits));
   if (s.extensible) {
-    put(c, 22, 2);
-    put(c, static_cast<std::uint32_t>(s.bits), 2);
-    put(c, 3, 4);
-    put(c, s.format, 2);  // sub-format: its first two bytes are the format tag
+    kit::append_u16(c, 22);
+    kit::append_u16(c, static_cast<std::uint32_t>(s.bits));
+    kit::append_u32(c, 3);
+    kit::append_u16(c, s.format);  // sub-format: its first two bytes are the format tag
     c.resize(c.size() + 14, 0);
   }
   return c;
@@ -48,7 +46,7 @@ std::vector<std::uint8_t> wav(const std::vector<std::vector<std::uint8_t>>& chun
   tag(out, "RIFF");
   std::size_t size = 4;
   for (const auto& c : chunks) size += c.size();
-  put(out, static_cast<std::uint32_t>(size), 4);
+  kit::append_u32(out, static_cast<std::uint32_t>(size));
   tag(out, "WAVE");
   for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
   return out;
@@ -57,7 +55,7 @@ std::vector<std::uint8_t> wav(const std::vector<std::vector<std::uint8_t>>& chun
 std::vector<std::uint8_t> data_chunk(const std::vector<std::uint8_t>& body, std::uint32_t claimed = 0) {
   std::vector<std::uint8_t> c;
   tag(c, "data");
-  put(c, claimed ? claimed : static_cast<std::uint32_t>(body.size()), 4);
+  kit::append_u32(c, claimed ? claimed : static_cast<std::uint32_t>(body.size()));
   c.insert(c.end(), body.begin(), body.end());
   return c;
 }
@@ -102,7 +100,7 @@ TEST(WadyWav, SampleFormatsBecome16Bits) {
 TEST(WadyWav, OtherChunksAreSkippedAndAShortDataChunkIsReadAsFarAsItGoes) {
   std::vector<std::uint8_t> odd;  // an odd-sized chunk is followed by a pad byte
   tag(odd, "LIST");
-  put(odd, 3, 4);
+  kit::append_u32(odd, 3);
   odd.insert(odd.end(), {'a', 'b', 'c', 0});
   const WavLayout stereo{1, 2, 8000, 16};
   kit::Pcm pcm;
@@ -119,7 +117,7 @@ TEST(WadyWav, FilesItCannotUseAreRefusedWithAReason) {
   const std::vector<std::uint8_t> body = {1, 0};
   std::vector<std::uint8_t> short_fmt;
   tag(short_fmt, "fmt ");
-  put(short_fmt, 8, 4);
+  kit::append_u32(short_fmt, 8);
   short_fmt.resize(16, 0);
   auto not_riff = wav({fmt_chunk(mono), data_chunk(body)});
   not_riff[0] = 'X';

@@ -2,6 +2,7 @@
 // bitmap reader behind the panic picture on damaged files.
 #include <gtest/gtest.h>
 
+#include "kit/bytes.h"
 #include "text/bmp.h"
 #include "text_rig.h"
 
@@ -39,9 +40,7 @@ TEST(WindowScriptCommands, OpenCloseClearFaceAndFrame) {
 
 std::vector<std::uint8_t> bitmap(int width, int height, int bits, std::size_t pixel_bytes, std::uint32_t palette = 0) {
   std::vector<std::uint8_t> b = {'B', 'M'};
-  auto put = [&](std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
+  auto put = [&](std::uint32_t v, int n) { kit::append_le(b, v, n); };
   put(0, 4), put(0, 4), put(54 + palette * 4, 4);
   put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(height), 4), put(1, 2),
       put(static_cast<std::uint32_t>(bits), 2);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/frame.h"
 #include "core/quick_actions.h"
+#include "kit/bytes.h"
+#include "kit/files.h"
 #include "support/paths.h"
 #include "text_rig.h"
 
@@ -276,18 +277,14 @@ TEST_F(QuickButtons, PanicPictureFromTheGameFolder) {
   EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
 
   // A 2 x 2 bottom-up 24-bit bitmap: the stored first row is the bottom one.
-  std::vector<std::uint8_t> bmp;
-  auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) bmp.push_back(i < 4 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
-  };
-  bmp = {'B', 'M'};
+  std::vector<std::uint8_t> bmp = {'B', 'M'};
+  auto put = [&](std::uint32_t value, int bytes) { kit::append_le(bmp, value, bytes); };
   put(70, 4), put(0, 4), put(54, 4);                      // file size, reserved, pixel offset
   put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);  // header, width, height, planes, bits
-  put(0, 4), put(16, 4), put(0, 16);                      // no compression, image size, the rest
+  put(0, 4), put(16, 4), bmp.resize(bmp.size() + 16);     // no compression, image size, the rest
   put(0x0000FF, 3), put(0x0000FF, 3), put(0, 2);          // bottom row: blue
   put(0x00FF00, 3), put(0x00FF00, 3), put(0, 2);          // top row: green
-  std::ofstream(dir / "panic.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                                            static_cast<std::streamsize>(bmp.size()));
+  ASSERT_TRUE(kit::write_file(dir / "panic.bmp", bmp));
   run_quick_action(rig.e, kActionPanic);
   EXPECT_EQ(rig.e.state.overlay, kOverlayPanic);
   compose_frame(rig.e);

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "kit/files.h"
 #include "support/paths.h"
 #include "support/process.h"
 
@@ -22,7 +22,7 @@ std::string run_in(const std::filesystem::path& dir, const std::string& command,
 
 TEST(ConfigTool, BuildThenDumpToStandardOutput) {
   auto dir = test::fresh_temp_dir("config-tool");
-  std::ofstream(dir / "game.toml") << "title = \"星降る坂\"\nscreen_size_code = 3\n";
+  ASSERT_TRUE(kit::write_file(dir / "game.toml", "title = \"星降る坂\"\nscreen_size_code = 3\n"));
   int status = -1;
   run_in(dir, tool() + " build game.toml", status);
   ASSERT_EQ(status, 0);

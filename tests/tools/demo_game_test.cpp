@@ -3,11 +3,10 @@
 // in place, and nothing is reported along the way.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/files.h"
 #include "support/paths.h"
 #include "support/process.h"
 
@@ -17,8 +16,8 @@ namespace {
 using nlohmann::json;
 
 json window_at(const std::filesystem::path& dir, int frame) {
-  std::ifstream file(dir / (std::to_string(frame) + ".json"));
-  json state = json::parse(file, nullptr, false);
+  const auto text = kit::read_file_as_string(dir / (std::to_string(frame) + ".json"));
+  json state = json::parse(text.value_or(""), nullptr, false);
   return state.is_discarded() ? json{} : state;
 }
 
@@ -74,9 +73,8 @@ TEST(DemoGame, OutputFilesAreNamedFromWhereTheRunStarted) {
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* name : {"title.png", "title.json", "run.wav"})
     EXPECT_TRUE(std::filesystem::exists(dir / name)) << name << "\n" << run.output;
-  std::ifstream wav(dir / "run.wav", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
-  EXPECT_NE(bytes.find_first_not_of('\0', 44), std::string::npos);  // the title theme is heard
+  const std::string wav = kit::read_file_as_string(dir / "run.wav").value_or("");
+  EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos);  // the title theme is heard
 }
 
 }  // namespace

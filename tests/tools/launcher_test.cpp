@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "kit/files.h"
 #include "support/paths.h"
 
 namespace quor {
@@ -27,17 +27,11 @@ TEST(Launcher, EndsAtOnceWithStatusZeroWhenTheGameIsMissing) {
 
 TEST(Launcher, WaitsForTheGameAndPassesNoArguments) {
   auto dir = test::fresh_temp_dir("launcher-game");
-  {
-    std::ofstream game(dir / "lisandre");
-    game << "#!/bin/sh\nsleep 0.3\necho \"$#\" > ran.txt\nexit 7\n";
-  }
+  ASSERT_TRUE(kit::write_file(dir / "lisandre", "#!/bin/sh\nsleep 0.3\necho \"$#\" > ran.txt\nexit 7\n"));
   std::filesystem::permissions(dir / "lisandre", std::filesystem::perms::owner_all);
   EXPECT_EQ(run_in(dir, launcher() + " extra arguments"), 0);
   // The game had finished (its file exists) before the launcher returned.
-  std::ifstream ran(dir / "ran.txt");
-  int argument_count = -1;
-  ran >> argument_count;
-  EXPECT_EQ(argument_count, 0);
+  EXPECT_EQ(kit::read_file_as_string(dir / "ran.txt"), "0\n");  // the argument count
 }
 
 }  // namespace

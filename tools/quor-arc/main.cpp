@@ -17,7 +17,7 @@
 #include <iostream>
 #include <map>
 
-#include "common/files.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
@@ -28,9 +28,6 @@ namespace fs = std::filesystem;
 using namespace quor;
 
 namespace {
-
-using quor::tools::read_file;
-using quor::tools::write_file;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -167,7 +164,7 @@ int extract_archive(const ArchiveOptions& options, const std::string& out_dir, b
       if (!problem.empty()) error = problem;
     } else {
       if (kind == ArchiveKind::Scripts) descramble_script_entry(entry, key);
-      written = write_file(target, entry);
+      written = kit::write_file(target, entry);
       if (!written) error = "cannot be written";
     }
     if (!written) {
@@ -218,10 +215,12 @@ bool make_entry(ArchiveKind kind, const fs::path& file, PackEntry& entry) {
     entry.data = encode_picture(image);
     return true;
   }
-  if (!read_file(file, entry.data)) {
+  auto data = kit::read_file(file);
+  if (!data) {
     std::cerr << "quor-arc: " << file << " cannot be read\n";
     return false;
   }
+  entry.data = std::move(*data);
   if (kind == ArchiveKind::Pictures) {
     kit::Image image;
     if (!decode_picture(entry.data, image, error)) {
@@ -249,7 +248,7 @@ int pack(const std::string& kind_name, const std::string& out, const std::string
     std::cerr << "quor-arc: " << kit::sjis_to_utf8(error) << "\n";
     return 1;
   }
-  if (!write_file(out, archive)) {
+  if (!kit::write_file(out, archive)) {
     std::cerr << "quor-arc: " << out << " cannot be written\n";
     return 1;
   }

@@ -5,27 +5,24 @@
 #include <cstdio>
 #include <iostream>
 
-#include "common/files.h"
+#include "kit/files.h"
 #include "resources/config_text.h"
 
 namespace {
 
-using quor::tools::read_file;
-using quor::tools::write_file;
-
 int build(const std::string& input, const std::string& output) {
-  std::string text;
-  if (!read_file(input, text)) {
+  const auto text = quor::kit::read_file_as_string(input);
+  if (!text) {
     std::cerr << "quor-config: cannot read " << input << "\n";
     return 1;
   }
   std::array<std::uint8_t, quor::kConfigSize> raw{};
   std::string error;
-  if (!quor::build_config_from_text(text, raw, error)) {
+  if (!quor::build_config_from_text(*text, raw, error)) {
     std::cerr << input << ": " << error << "\n";
     return 1;
   }
-  if (!write_file(output, raw)) {
+  if (!quor::kit::write_file(output, raw)) {
     std::cerr << "quor-config: cannot write " << output << "\n";
     return 1;
   }
@@ -33,22 +30,22 @@ int build(const std::string& input, const std::string& output) {
 }
 
 int dump(const std::string& input, const std::string& output) {
-  std::string bytes;
-  if (!read_file(input, bytes)) {
+  const auto bytes = quor::kit::read_file(input);
+  if (!bytes) {
     std::cerr << "quor-config: cannot read " << input << "\n";
     return 1;
   }
-  if (bytes.size() != quor::kConfigSize)
-    std::cerr << "quor-config: warning: " << input << " has " << bytes.size() << " bytes, not "
+  if (bytes->size() != quor::kConfigSize)
+    std::cerr << "quor-config: warning: " << input << " has " << bytes->size() << " bytes, not "
               << quor::kConfigSize << "\n";
   std::array<std::uint8_t, quor::kConfigSize> raw{};
-  std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), raw.size()), raw.begin());
+  std::copy_n(bytes->begin(), std::min<std::size_t>(bytes->size(), raw.size()), raw.begin());
   std::string text = quor::dump_config_text(raw);
   if (output.empty() || output == "-") {
     std::cout << text;
     return 0;
   }
-  if (!write_file(output, text)) {
+  if (!quor::kit::write_file(output, text)) {
     std::cerr << "quor-config: cannot write " << output << "\n";
     return 1;
   }

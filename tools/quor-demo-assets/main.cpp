@@ -17,7 +17,8 @@
 #include <map>
 #include <string>
 
-#include "common/files.h"
+#include "kit/bytes.h"
+#include "kit/files.h"
 #include "painter.h"
 #include "window_pictures.h"
 #include "resources/png_io.h"
@@ -248,31 +249,28 @@ std::map<std::string, std::function<Image()>> all_pictures() {
   return pictures;
 }
 
-void put_le(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
 // An uncompressed 24-bit bottom-up Windows bitmap.
 bool write_bmp_file(const std::filesystem::path& path, const Image& image) {
   const int row = (image.width * 3 + 3) & ~3;
   const auto data_size = static_cast<std::uint32_t>(row * image.height);
-  std::string out = "BM";
-  put_le(out, 54 + data_size, 4);
-  put_le(out, 0, 4);
-  put_le(out, 54, 4);
-  put_le(out, 40, 4);
-  put_le(out, static_cast<std::uint32_t>(image.width), 4);
-  put_le(out, static_cast<std::uint32_t>(image.height), 4);
-  put_le(out, 1, 2);
-  put_le(out, 24, 2);
-  put_le(out, 0, 4);
-  put_le(out, data_size, 4);
-  for (int i = 0; i < 4; ++i) put_le(out, 0, 4);
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  quor::kit::append_u32(out, 54 + data_size);
+  quor::kit::append_u32(out, 0);
+  quor::kit::append_u32(out, 54);
+  quor::kit::append_u32(out, 40);
+  quor::kit::append_u32(out, static_cast<std::uint32_t>(image.width));
+  quor::kit::append_u32(out, static_cast<std::uint32_t>(image.height));
+  quor::kit::append_u16(out, 1);
+  quor::kit::append_u16(out, 24);
+  quor::kit::append_u32(out, 0);
+  quor::kit::append_u32(out, data_size);
+  out.resize(out.size() + 16, 0);  // resolution and palette counts
   for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) put_le(out, image.pixels[static_cast<std::size_t>(y) * image.width + x], 3);
-    out.append(static_cast<std::size_t>(row - image.width * 3), '\0');
+    for (int x = 0; x < image.width; ++x)
+      quor::kit::append_le(out, image.pixels[static_cast<std::size_t>(y) * image.width + x], 3);
+    out.resize(out.size() + static_cast<std::size_t>(row - image.width * 3), 0);
   }
-  return quor::tools::write_file(path, out);
+  return quor::kit::write_file(path, out);
 }
 
 bool write_picture(const std::filesystem::path& dir, const std::string& name) {

@@ -22,8 +22,8 @@
 #include <map>
 #include <string>
 
-#include "common/files.h"
 #include "kit/audio.h"
+#include "kit/files.h"
 #include "ogg_writer.h"
 #include "sound/wady_wav.h"
 #include "synth.h"
@@ -222,7 +222,7 @@ Track test_loop() {
 bool write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  return quor::tools::write_file(path, bytes);
+  return quor::kit::write_file(path, bytes);
 }
 
 std::vector<std::uint8_t> ogg(const Track& t) { return encode_ogg({&t}, 0.4f); }

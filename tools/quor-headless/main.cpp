@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <map>
 
-#include "common/files.h"
 #include "core/engine.h"
 #include "core/main_loop.h"
 #include "core/run.h"
 #include "core/state_dump.h"
 #include "kit/audio.h"
+#include "kit/files.h"
 #include "kit/headless/headless.h"
 #include "resources/png_io.h"
 #include "sound/wady_wav.h"
@@ -93,12 +93,12 @@ int run(const Options& o) {
   }
   std::vector<quor::kit::InputEvent> events;
   if (!o.events_path.empty()) {
-    std::string text;
-    if (!quor::tools::read_file(o.events_path, text)) {
+    const auto text = quor::kit::read_file_as_string(o.events_path);
+    if (!text) {
       std::fprintf(stderr, "quor-headless: cannot read %s\n", o.events_path.c_str());
       return 2;
     }
-    if (!quor::kit::parse_events(text, events, error)) {
+    if (!quor::kit::parse_events(*text, events, error)) {
       std::fprintf(stderr, "%s: %s\n", o.events_path.c_str(), error.c_str());
       return 2;
     }
@@ -125,7 +125,7 @@ int run(const Options& o) {
         std::fprintf(stderr, "quor-headless: %s: %s\n", it->second.c_str(), why.c_str());
       }
     for (auto [it, end] = dumps.equal_range(n); it != end; ++it) {
-      if (!quor::tools::write_file(it->second, quor::dump_engine_state(engine))) {
+      if (!quor::kit::write_file(it->second, quor::dump_engine_state(engine))) {
         ++failures;
         std::fprintf(stderr, "quor-headless: cannot write %s\n", it->second.c_str());
       }
@@ -141,7 +141,7 @@ int run(const Options& o) {
   if (!wav_path.empty()) {
     const std::vector<std::int16_t>& samples = quor::kit::captured_audio(kit);
     std::vector<std::uint8_t> wav = quor::make_wav({quor::kit::kMixRate, quor::kit::kMixChannels, samples});
-    if (!quor::tools::write_file(wav_path, wav)) {
+    if (!quor::kit::write_file(wav_path, wav)) {
       ++failures;
       std::fprintf(stderr, "quor-headless: cannot write %s\n", wav_path.c_str());
     }

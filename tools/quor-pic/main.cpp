@@ -9,16 +9,13 @@
 #include <iostream>
 #include <map>
 
-#include "common/files.h"
+#include "kit/files.h"
 #include "resources/picture.h"
 #include "resources/png_io.h"
 
 using namespace quor;
 
 namespace {
-
-using quor::tools::read_file;
-using quor::tools::write_file;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -41,7 +38,7 @@ int encode(const std::string& in, const std::string& out, const std::string& sta
     std::cerr << "quor-pic: " << in << ": the picture is too large for the format\n";
     return 1;
   }
-  if (!write_file(out, entry)) {
+  if (!kit::write_file(out, entry)) {
     std::cerr << "quor-pic: " << out << " cannot be written\n";
     return 1;
   }
@@ -49,10 +46,12 @@ int encode(const std::string& in, const std::string& out, const std::string& sta
 }
 
 bool load_entry(const std::string& in, Bytes& entry, kit::Image& image, std::string& error) {
-  if (!read_file(in, entry)) {
+  auto bytes = kit::read_file(in);
+  if (!bytes) {
     error = in + " cannot be read";
     return false;
   }
+  entry = std::move(*bytes);
   if (!decode_picture(entry, image, error)) {
     error = in + ": " + error;
     return false;
@@ -72,11 +71,12 @@ int decode(const std::string& in, const std::string& out) {
 }
 
 int info(const std::string& in) {
-  Bytes entry;
-  if (!read_file(in, entry)) {
+  const auto read = kit::read_file(in);
+  if (!read) {
     std::cerr << "quor-pic: " << in << " cannot be read\n";
     return 1;
   }
+  const Bytes& entry = *read;
   PictureHeader header;
   if (!read_picture_header(entry, header)) {
     std::cerr << "quor-pic: " << in << " is shorter than a picture header\n";

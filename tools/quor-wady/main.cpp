@@ -8,15 +8,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "common/files.h"
 #include "kit/audio.h"
+#include "kit/files.h"
 #include "sound/wady.h"
 #include "sound/wady_wav.h"
 
 namespace {
-
-using quor::tools::read_file;
-using quor::tools::write_file;
 
 int fail(const std::string& message) {
   std::cerr << "quor-wady: " << message << "\n";
@@ -25,8 +22,9 @@ int fail(const std::string& message) {
 
 // WAVE or Ogg Vorbis, told apart by their first bytes.
 int read_source(const std::string& path, quor::kit::Pcm& pcm) {
-  std::vector<std::uint8_t> bytes;
-  if (!read_file(path, bytes)) return fail("cannot read " + path);
+  const auto read = quor::kit::read_file(path);
+  if (!read) return fail("cannot read " + path);
+  const std::vector<std::uint8_t>& bytes = *read;
   if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS")) {
     if (quor::kit::decode_ogg(bytes, pcm) != 0)
       return fail(path + ": not a mono or stereo Ogg Vorbis file that decodes");
@@ -61,7 +59,7 @@ int encode(const std::string& input, const std::string& output, std::int64_t loo
   if (quor::encode_wady(pcm.samples, pcm.channels, static_cast<std::uint32_t>(pcm.rate), options,
                         result) != 0)
     return fail(input + ": cannot be encoded (too long?)");
-  if (!write_file(output, result.bytes)) return fail("cannot write " + output);
+  if (!quor::kit::write_file(output, result.bytes)) return fail("cannot write " + output);
   std::printf("%s: %d Hz, %s, %lld samples, loop at %lld, scale %d, SNR %.1f dB\n",
               output.c_str(), pcm.rate, pcm.channels == 2 ? "stereo" : "mono",
               static_cast<long long>(pcm.samples.size() / static_cast<std::size_t>(pcm.channels)),
@@ -70,8 +68,9 @@ int encode(const std::string& input, const std::string& output, std::int64_t loo
 }
 
 int decode(const std::string& input, const std::string& output) {
-  std::vector<std::uint8_t> bytes;
-  if (!read_file(input, bytes)) return fail("cannot read " + input);
+  const auto read = quor::kit::read_file(input);
+  if (!read) return fail("cannot read " + input);
+  const std::vector<std::uint8_t>& bytes = *read;
   quor::WadyHeader header;
   std::vector<std::int16_t> samples;
   if (quor::parse_wady_header(bytes, header) != 0) return fail(input + ": not a WADY stream");
@@ -83,7 +82,7 @@ int decode(const std::string& input, const std::string& output) {
   quor::kit::Pcm pcm{static_cast<int>(header.sample_rate), header.channels, std::move(samples)};
   const auto wav = quor::make_wav(pcm);
   if (wav.empty()) return fail(input + ": too long for a WAVE file");
-  if (!write_file(output, wav)) return fail("cannot write " + output);
+  if (!quor::kit::write_file(output, wav)) return fail("cannot write " + output);
   std::printf("%s: %u Hz, %s, %zu samples, loop at %u, scale %d\n", output.c_str(),
               header.sample_rate, header.channels == 2 ? "stereo" : "mono",
               pcm.samples.size() / static_cast<std::size_t>(header.channels),

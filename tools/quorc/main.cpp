@@ -18,14 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
 #include "script/compiler.h"
 #include "script/source.h"
 
 namespace fs = std::filesystem;
-using quor::tools::read_file;
-using quor::tools::write_file;
 
 namespace {
 
@@ -62,14 +60,14 @@ bool is_def_script(const fs::path& path) {
 
 // A source file as Shift_JIS text; encoding errors are printed.
 std::optional<std::string> load_source(const fs::path& path, bool utf8) {
-  std::string bytes;
-  if (!read_file(path, bytes)) {
+  auto bytes = quor::kit::read_file_as_string(path);
+  if (!bytes) {
     std::cerr << "quorc: " << path.string() << ": cannot read\n";
     return std::nullopt;
   }
   if (!utf8) return bytes;
   std::vector<quor::EncodingError> errors;
-  auto converted = quor::source_from_utf8(bytes, errors);
+  auto converted = quor::source_from_utf8(*bytes, errors);
   for (const auto& e : errors) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", e.code_point);
@@ -144,7 +142,7 @@ int main(int argc, char** argv) {
       continue;
     }
     fs::path target = output_path(source_path, out_dir);
-    if (!write_file(target, result.bytes)) {
+    if (!quor::kit::write_file(target, result.bytes)) {
       std::cerr << "quorc: " << target.string() << ": cannot write\n";
       failed = true;
     }

@@ -16,15 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
 #include "resources/archive.h"
 #include "script/decompiler.h"
 #include "script/source.h"
 
 namespace fs = std::filesystem;
-using quor::tools::read_file;
-using quor::tools::write_file;
 
 namespace {
 
@@ -65,7 +63,7 @@ bool decompile_one(const std::string& label, std::span<const std::uint8_t> bytes
   if (result.no_wait) std::cerr << label << ": compiled without page waits; compile it with --no-wait\n";
   if (!result.round_trips) std::cerr << label << ": the source written does not compile to the same bytes\n";
   std::string text = settings.utf8 ? quor::kit::sjis_to_utf8(result.source) : result.source;
-  if (!write_file(target, text)) {
+  if (!quor::kit::write_file(target, text)) {
     std::cerr << "quordc: " << target.string() << ": cannot write\n";
     return false;
   }
@@ -125,12 +123,12 @@ int main(int argc, char** argv) {
     settings.key = *key;
   }
   if (!def_path.empty()) {
-    std::string def;
-    if (!read_file(def_path, def)) {
+    const auto def = quor::kit::read_file_as_string(def_path);
+    if (!def) {
       std::cerr << "quordc: " << def_path << ": cannot read\n";
       return 1;
     }
-    settings.options.global_defines = quor::read_global_defines(def);
+    settings.options.global_defines = quor::read_global_defines(*def);
   }
   if (!settings.out_dir.empty()) {
     std::error_code ec;
@@ -140,12 +138,13 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const auto& input : inputs) {
     fs::path path(input);
-    std::vector<std::uint8_t> bytes;
-    if (!read_file(path, bytes)) {
+    const auto read = quor::kit::read_file(path);
+    if (!read) {
       std::cerr << "quordc: " << input << ": cannot read\n";
       ok = false;
       continue;
     }
+    const std::vector<std::uint8_t>& bytes = *read;
     if (looks_like_archive(bytes)) {
       ok = decompile_archive(path, settings) && ok;
     } else {
