@@ -43,7 +43,7 @@ int loop_effect_off_command(Engine& e, const CommandRecord&) {
 int cross_fade_command(Engine&, const CommandRecord&) { return kStepContinue; }
 
 int music_command(Engine& e, const CommandRecord& record) {
-  const int number = record.i16(0);
+  const int number = record.number(0);
   if (number >= 0)
     play_music(e, number);
   else
