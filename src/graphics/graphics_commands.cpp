@@ -49,7 +49,7 @@ int spr(Engine& e, const CommandRecord& r) {
   const int effect = r.byte_at(0);
   const int count = std::min<int>(r.byte_at(1), kSpriteSlots);
   std::array<std::string_view, kSpriteSlots> names;
-  for (int i = 0; i < count; ++i) names[static_cast<std::size_t>(i)] = r.text_at(e, 2 + 2 * static_cast<std::size_t>(i));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) names[i] = r.text_at(e, 2 + 2 * i);
   clear_speaker(e);
   sprite_command(e, std::span<const std::string_view>(names.data(), static_cast<std::size_t>(count)), effect);
   return kStepContinue;
@@ -175,7 +175,7 @@ int obj(Engine& e, const CommandRecord& r) {
   const int object_number = r.operand_at(e, 1);
   const int value_count = std::min(count - 1, kMaxObjectValues);
   std::array<int, kMaxObjectValues> values{};
-  for (int i = 0; i < value_count; ++i) values[static_cast<std::size_t>(i)] = r.operand_at(e, 3 + 2 * static_cast<std::size_t>(i));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(value_count); ++i) values[i] = r.operand_at(e, 3 + 2 * i);
   set_object_fields(e, object_number, std::span<const int>(values.data(), static_cast<std::size_t>(value_count)));
   return kStepContinue;
 }

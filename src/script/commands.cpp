@@ -70,7 +70,9 @@ std::uint16_t u16_unchecked(const CommandRecord& r, std::size_t at) {
   return static_cast<std::uint16_t>(r.arguments[at] | (r.arguments[at + 1] << 8));
 }
 
-std::int16_t i16_unchecked(const CommandRecord& r, std::size_t at) { return static_cast<std::int16_t>(u16_unchecked(r, at)); }
+std::int16_t i16_unchecked(const CommandRecord& r, std::size_t at) {
+  return static_cast<std::int16_t>(u16_unchecked(r, at));
+}
 
 std::string_view text_unchecked(const CommandRecord& r, Engine& e, std::size_t at) {
   if (at + 1 >= r.arguments.size()) {

@@ -403,7 +403,8 @@ void put_command(State& state, RecordKind kind, const Parameters& p) {
     case RecordKind::web: put_record(state, kind, {optional_string(state, p.written)}); break;
     case RecordKind::face: {
       std::string effect = p.field(1);
-      put_record(state, kind, {starts_with_digit(effect) ? parse_integer(effect) : 1, optional_string(state, p.field(0))});
+      int value = starts_with_digit(effect) ? parse_integer(effect) : 1;
+      put_record(state, kind, {value, optional_string(state, p.field(0))});
       break;
     }
     case RecordKind::obj: put_obj(state, p); break;

@@ -203,7 +203,9 @@ struct Decompiler {
   }
 
   // The argument values of a regular record, read by its kind's format.
-  static ArgumentValues values_of(const Record& r, ArgumentReader& a) { return read_arguments(record_format(r.kind), a); }
+  static ArgumentValues values_of(const Record& r, ArgumentReader& a) {
+    return read_arguments(record_format(r.kind), a);
+  }
   static ArgumentValues values_of(const Record& r) {
     ArgumentReader a{r.arguments};
     return values_of(r, a);

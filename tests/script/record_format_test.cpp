@@ -135,7 +135,8 @@ TEST(RecordFormat, EveryRegularKindIsWrittenAsItsFormatSays) {
     EXPECT_FALSE(reader.overrun);
     EXPECT_TRUE(reader.at_end());
     std::vector<std::string> shown;
-    for (std::size_t n = 0; n < format.count; ++n) shown.push_back(shown_value(format.arguments[n], values[n], compiled.strings));
+    for (std::size_t n = 0; n < format.count; ++n)
+      shown.push_back(shown_value(format.arguments[n], values[n], compiled.strings));
     EXPECT_EQ(shown, c.values);
   }
   for (int kind = 0; kind < 256; ++kind) {
