@@ -1,11 +1,11 @@
 #include "core/start.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "graphics/graphics_commands.h"
+#include "kit/checks.h"
 #include "script/commands.h"
 #include "script/compiled.h"
 #include "sound/sound_commands.h"
@@ -34,12 +34,7 @@ const char* start_modules(Engine& e) {
   start_text(e);
   start_core(e);
   const char* missing = missing_service(e.services);
-#ifdef QUOR_CHECKS
-  if (missing != nullptr) {
-    std::fprintf(stderr, "quor: the service %s was not set at start-up\n", missing);
-    std::abort();
-  }
-#endif
+  QUOR_CHECK(missing == nullptr, std::string("the service ") + missing + " was not set at start-up");
   return missing;
 }
 

@@ -1,6 +1,7 @@
-// Script commands of the graphics module. Record layouts (argument byte
-// positions) are those the compiler writes; every handler is a short call
-// into the layer, transition, move and object operations.
+// Script commands of the graphics module. Arguments are read by their index
+// in the record formats (script/record_format.h); SPR, BRING and OBJ, whose
+// lists vary in length, are read by byte position. Every handler is a short
+// call into the layer, transition, move and object operations.
 #include "graphics/graphics_commands.h"
 
 #include <algorithm>
@@ -27,9 +28,9 @@ void clear_speaker(Engine& e) {
   e.services.set_speaker(e, {});
 }
 
-// BG, GRA and BGKEEP: effect byte, picture name.
+// BG, GRA and BGKEEP: effect, picture.
 int background(Engine& e, const CommandRecord& r, bool keep_sprites) {
-  const int effect = r.byte(0);
+  const int effect = r.number(0);
   const std::string name(r.text(e, 1));
   // The staff roll takes the picture behind its lines instead; until it
   // exists the picture is passed over.
@@ -43,42 +44,42 @@ int bg_keep(Engine& e, const CommandRecord& r) { return background(e, r, true); 
 
 // SPR: effect byte, name count, a string index per name (-1 clears the slot).
 int spr(Engine& e, const CommandRecord& r) {
-  const int effect = r.byte(0);
-  const int count = std::min<int>(r.byte(1), kSpriteSlots);
+  const int effect = r.byte_at(0);
+  const int count = std::min<int>(r.byte_at(1), kSpriteSlots);
   std::array<std::string_view, kSpriteSlots> names;
-  for (int i = 0; i < count; ++i) names[static_cast<std::size_t>(i)] = r.text(e, 2 + 2 * static_cast<std::size_t>(i));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) names[i] = r.text_at(e, 2 + 2 * i);
   clear_speaker(e);
   sprite_command(e, std::span<const std::string_view>(names.data(), static_cast<std::size_t>(count)), effect);
   return kStepContinue;
 }
 
 int clear_sprites_command(Engine& e, const CommandRecord& r) {
-  clear_sprites(e, r.byte(0));
+  clear_sprites(e, r.number(0));
   return kStepContinue;
 }
 
-// OVR: effect byte, picture name (none for "OFF").
+// OVR: effect, picture (none for "OFF").
 int ovr(Engine& e, const CommandRecord& r) {
-  set_overlay(e, r.text(e, 1), r.byte(0));
+  set_overlay(e, r.text(e, 1), r.number(0));
   return kStepContinue;
 }
 
 int update(Engine& e, const CommandRecord& r) {
-  start_transition(e, r.byte(0));
+  start_transition(e, r.number(0));
   return kStepYield;
 }
 
-// POS_SPR: slot byte, x, y and a fourth value nothing uses.
+// POS_SPR: slot, x, y and a fourth value nothing uses.
 int pos_spr(Engine& e, const CommandRecord& r) {
-  position_sprite(e, r.byte(0), r.i16(1), r.i16(3));
+  position_sprite(e, r.number(0), r.number(1), r.number(2));
   e.state.step_again = 1;
   return kStepContinue;
 }
 
-// IN_SPR, OUT_SPR, MOV_SPR: slot byte, duration, x, y. The move runs to its
+// IN_SPR, OUT_SPR, MOV_SPR: slot, duration, x, y. The move runs to its
 // end inside the command.
 int sprite_move(Engine& e, const CommandRecord& r, SpriteMove kind) {
-  move_sprite(e, kind, r.byte(0), r.i16(1), r.i16(3), r.i16(5));
+  move_sprite(e, kind, r.number(0), r.number(1), r.number(2), r.number(3));
   return kStepYield;
 }
 
@@ -88,17 +89,17 @@ int mov_spr(Engine& e, const CommandRecord& r) { return sprite_move(e, r, Sprite
 
 // BRING: speed byte, count byte, one byte per number.
 int bring_command(Engine& e, const CommandRecord& r) {
-  const int count = std::min<int>(r.byte(1), kSpriteSlots);
+  const int count = std::min<int>(r.byte_at(1), kSpriteSlots);
   std::vector<int> numbers;
-  for (int i = 0; i < count; ++i) numbers.push_back(r.byte(2 + static_cast<std::size_t>(i)));
-  bring(e, r.byte(0), numbers);
+  for (int i = 0; i < count; ++i) numbers.push_back(r.byte_at(2 + static_cast<std::size_t>(i)));
+  bring(e, r.byte_at(0), numbers);
   return kStepContinue;
 }
 
-// SHAKE: mode byte, amplitude, length. The blocking state it sets stops the
+// SHAKE: mode, amplitude, length. The blocking state it sets stops the
 // step loop.
 int shake(Engine& e, const CommandRecord& r) {
-  start_shake(e, r.byte(0), r.i16(1), r.i16(3));
+  start_shake(e, r.number(0), r.number(1), r.number(2));
   return kStepContinue;
 }
 
@@ -107,46 +108,46 @@ int mask(Engine& e, const CommandRecord& r) {
   return kStepYield;
 }
 
-// MFADE: length, rule picture name.
+// MFADE: length, rule picture.
 int mfade(Engine& e, const CommandRecord& r) {
-  rule_fade(e, r.i16(0), r.text(e, 2));
+  rule_fade(e, r.number(0), r.text(e, 1));
   return kStepYield;
 }
 
 int make_mask(Engine& e, const CommandRecord& r) {
-  build_mask(e, r.byte(0));
+  build_mask(e, r.number(0));
   return kStepContinue;
 }
 
-// SCROLL: picture name, direction byte, speed byte.
+// SCROLL: picture, direction, speed.
 int scroll(Engine& e, const CommandRecord& r) {
-  scroll_picture(e, r.text(e, 0), r.byte(2), r.byte(3));
+  scroll_picture(e, r.text(e, 0), r.number(1), r.number(2));
   return kStepContinue;
 }
 
-// OBJECT: mode byte (0 OFF, 1 ON, 2 MAP, 3 ONLY, 255 CLR).
+// OBJECT: mode (0 OFF, 1 ON, 2 MAP, 3 ONLY, 255 CLR).
 int object(Engine& e, const CommandRecord& r) {
-  const int mode = r.byte(0);
+  const int mode = r.number(0);
   set_object_mode(e, static_cast<ObjectMode>(mode));
   if (mode == static_cast<int>(ObjectMode::Off) || mode == static_cast<int>(ObjectMode::On)) e.state.step_again = 1;
   return kStepContinue;
 }
 
-// OBJ_LOAD: object operand, picture name, drawing pass byte.
+// OBJ_LOAD: object operand, picture, drawing pass.
 int obj_load(Engine& e, const CommandRecord& r) {
-  load_object(e, r.operand(e, 0), r.text(e, 2), r.byte(4));
+  load_object(e, r.operand(e, 0), r.text(e, 1), r.number(2));
   return kStepContinue;
 }
 
-// OBJ_SET and OBJ_ANIM come in two records: object byte and pass byte, or
-// object byte and two operands.
+// OBJ_SET and OBJ_ANIM come in two records: object and pass, or object and
+// two operands.
 int obj_set_pass(Engine& e, const CommandRecord& r) {
-  set_object_pass(e, r.byte(0), r.byte(1));
+  set_object_pass(e, r.number(0), r.number(1));
   return kStepContinue;
 }
 
 int obj_set_position(Engine& e, const CommandRecord& r) {
-  set_object_position(e, r.byte(0), r.operand(e, 1), r.operand(e, 3));
+  set_object_position(e, r.number(0), r.operand(e, 1), r.operand(e, 2));
   return kStepContinue;
 }
 
@@ -156,23 +157,23 @@ int obj_del(Engine& e, const CommandRecord& r) {
 }
 
 int obj_anim_pass(Engine& e, const CommandRecord& r) {
-  set_animation_state(e, r.byte(0), r.byte(1));
+  set_animation_state(e, r.number(0), r.number(1));
   return kStepContinue;
 }
 
 int obj_anim_position(Engine& e, const CommandRecord& r) {
-  set_animation_position(e, r.byte(0), r.operand(e, 1), r.operand(e, 3));
+  set_animation_position(e, r.number(0), r.operand(e, 1), r.operand(e, 2));
   return kStepContinue;
 }
 
 // OBJ: operand count, then the object number and its values in field order.
 int obj(Engine& e, const CommandRecord& r) {
-  const int count = r.byte(0);
+  const int count = r.byte_at(0);
   if (count < 1) return kStepContinue;
-  const int object_number = r.operand(e, 1);
+  const int object_number = r.operand_at(e, 1);
   const int value_count = std::min(count - 1, kMaxObjectValues);
   std::array<int, kMaxObjectValues> values{};
-  for (int i = 0; i < value_count; ++i) values[static_cast<std::size_t>(i)] = r.operand(e, 3 + 2 * static_cast<std::size_t>(i));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(value_count); ++i) values[i] = r.operand_at(e, 3 + 2 * i);
   set_object_fields(e, object_number, std::span<const int>(values.data(), static_cast<std::size_t>(value_count)));
   return kStepContinue;
 }

@@ -13,11 +13,18 @@
 //   variable 53010 asks for a yield after every command) or kStepYield (the
 //   script goes on in a later frame). "Continue at once" is kStepContinue
 //   with `e.state.step_again` set.
-// - Arguments are read through the record: bytes, 16-bit values, string-table
-//   texts and operand values by their byte position inside the arguments.
-//   Reading past the end of the record gives 0 (or an empty text) and is
-//   reported once the handler returns; a string index outside the table is
-//   reported and reads as empty, -1 reads as empty without a report.
+// - Arguments are read through the record by their index in the kind's
+//   format (script/record_format.h, where each kind's arguments are listed
+//   with their names and types): `number(n)` for a byte or a 16-bit number,
+//   `text(e, n)` for a string-table text, `operand(e, n)` for an operand's
+//   value. Reading past the end of the record gives 0 (or an empty text) and
+//   is reported once the handler returns; a string index outside the table
+//   is reported and reads as empty, -1 reads as empty without a report.
+//   Reading an argument the format does not declare, or as another type, is
+//   a programmer fault that builds with QUOR_CHECKS abort on (kit/checks.h).
+// - The handlers of irregular kinds (expressions, option tables, lists of
+//   varying length) read by byte position: the `..._at` readers and
+//   `bytes_from`, with the same overrun rules. Only irregular kinds may.
 // - Texts are views into the story slot: copy them before anything reloads
 //   the slot (a jump to another script, a load).
 // - Outside a handler (a choice chosen, a load), set the story slot's
@@ -52,18 +59,27 @@ struct CommandRecord {
 
   int next_offset() const { return offset + 3 + length; }
 
-  std::uint8_t byte(std::size_t at) const;
-  std::int16_t i16(std::size_t at) const;
-  std::uint16_t u16(std::size_t at) const;
-  // The string-table text whose index is stored at `at`.
-  std::string_view text(Engine&, std::size_t at) const;
+  // Argument `n` of the kind's format: a u8 or i16 argument as its value, a
+  // text argument as its string-table text, an operand argument as the
+  // operand's value by the argument rules (variables, constants
+  // 55100-65099; anything else reports and reads 0).
+  int number(std::size_t n) const;
+  std::string_view text(Engine&, std::size_t n) const;
+  int operand(Engine&, std::size_t n) const;
+
+  // Byte-position readers, for irregular kinds only: the byte, 16-bit value,
+  // text or operand value stored at byte `at` of the arguments.
+  std::uint8_t byte_at(std::size_t at) const;
+  std::int16_t i16_at(std::size_t at) const;
+  std::uint16_t u16_at(std::size_t at) const;
+  std::string_view text_at(Engine&, std::size_t at) const;
+  int operand_at(Engine&, std::size_t at) const;
+  // Bytes from byte `at` to the end of the record (expressions, option tables).
+  std::span<const std::uint8_t> bytes_from(std::size_t at) const;
+
   // String-table text `index`.
   std::string_view string(Engine&, int index) const;
-  // Value of the operand code stored at `at`, by the argument rules
-  // (variables, constants 55100-65099; anything else reports and reads 0).
-  int operand(Engine&, std::size_t at) const;
-  // Bytes from `at` to the end of the record (expressions, option tables).
-  std::span<const std::uint8_t> from(std::size_t at) const;
+
 };
 
 using CommandHandler = int (*)(Engine&, const CommandRecord&);

@@ -29,18 +29,21 @@ struct OptionLines {
   int end_offset = 0;
 };
 
+// Choice records and option lines are irregular (an option table, a
+// condition expression) and are read by byte position.
+
 // The option table at `at`: a count byte, one 16-bit offset per option line
 // and the offset of the block close record.
 bool read_options(Engine& e, const CommandRecord& r, std::size_t at, OptionLines& out) {
-  int count = r.byte(at);
+  int count = r.byte_at(at);
   if (count > kMaxOptionLines) {
     report_script_error(e, "選択肢が多すぎる: ", std::to_string(count));
   }
   for (int i = 0; i < count; ++i) {
-    int offset = r.i16(at + 1 + 2 * static_cast<std::size_t>(i));
+    int offset = r.i16_at(at + 1 + 2 * static_cast<std::size_t>(i));
     if (i < kMaxOptionLines) out.offsets.push_back(offset);
   }
-  out.end_offset = r.i16(at + 1 + 2 * static_cast<std::size_t>(count));
+  out.end_offset = r.i16_at(at + 1 + 2 * static_cast<std::size_t>(count));
   return !r.overrun;
 }
 
@@ -60,13 +63,13 @@ int collect_options(Engine& e, const OptionLines& lines) {
       report_script_error(e, "選択肢の行がない: ", std::to_string(lines.offsets[i]));
       continue;
     }
-    std::span<const std::uint8_t> condition = option.from(2);
+    std::span<const std::uint8_t> condition = option.bytes_from(2);
     bool offered = is_empty_expression(condition) || evaluate_condition(e, condition);
     if (!offered) continue;
     in.offered[i] = 1;
     if (first < 0) first = option.next_offset();
     auto k = static_cast<std::size_t>(table.count++);
-    table.texts[k] = std::string(option.text(e, 0));
+    table.texts[k] = std::string(option.text_at(e, 0));
     table.offsets[k] = option.next_offset();
   }
   return first;
@@ -82,7 +85,7 @@ bool open_choice(Engine& e, const CommandRecord& r, std::size_t table_at, Option
 }
 
 int select(Engine& e, const CommandRecord& r) {
-  int preset_code = r.u16(0);
+  int preset_code = r.u16_at(0);
   OptionLines lines;
   if (!open_choice(e, r, 2, lines)) return kStepYield;
   int preset = preset_code == kOperandNone ? 0 : read_expression_operand(e, preset_code);
@@ -101,7 +104,7 @@ int select(Engine& e, const CommandRecord& r) {
 }
 
 int click_map(Engine& e, const CommandRecord& r) {
-  std::string name(r.text(e, 0));
+  std::string name(r.text_at(e, 0));
   OptionLines lines;
   if (!open_choice(e, r, 2, lines)) return kStepYield;
   collect_options(e, lines);

@@ -71,7 +71,7 @@ int line_wait(Engine& e, const CommandRecord&) {
 }
 
 int speaker_by_name(Engine& e, const CommandRecord& r) {
-  int n = r.byte(0);
+  int n = r.number(0);
   if (n >= kCharacterNames) {
     report_script_error(e, "名前番号が範囲外: ", std::to_string(n));
     return kStepContinue;
@@ -90,7 +90,7 @@ int speaker_by_text(Engine& e, const CommandRecord& r) {
 int block_open(Engine& e, const CommandRecord& r) {
   Interpreter& in = e.interpreter;
   if (in.skip_flag == 1) {
-    in.program_counter = r.i16(1);
+    in.program_counter = r.number(1);
     in.skip_flag = 2;
     return kStepContinue;
   }
@@ -101,7 +101,7 @@ int block_close(Engine& e, const CommandRecord& r) {
   Interpreter& in = e.interpreter;
   if (in.block_depth < 1) return stop_script(e, "ブロックネストエラー。停止します。");
   set_block_depth(e, in.block_depth - 1);
-  if (r.byte(0) == kBlockLoop) in.program_counter = r.i16(1);
+  if (r.number(0) == kBlockLoop) in.program_counter = r.number(1);
   return kStepContinue;
 }
 

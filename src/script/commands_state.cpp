@@ -17,7 +17,7 @@ int yield_only(Engine&, const CommandRecord&) { return kStepYield; }
 int continue_only(Engine&, const CommandRecord&) { return kStepContinue; }
 
 int sleep(Engine& e, const CommandRecord& r) {
-  int ms = r.i16(0);
+  int ms = r.number(0);
   if (e.state.skip_mode == 0) e.state.wait_timer = ms;
   return kStepYield;
 }
@@ -43,23 +43,25 @@ int title(Engine& e, const CommandRecord& r) {
 }
 
 int save_control(Engine& e, const CommandRecord& r) {
-  system_variable(e.vars, kSaveLockVariable) = r.byte(0);
+  system_variable(e.vars, kSaveLockVariable) = r.number(0);
   update_menu_items(e.kit, e.vars, e.state, kMenuFree);
   return kStepContinue;
 }
 
 int debug_mode(Engine& e, const CommandRecord& r) {
-  e.debug.debug_flag = r.byte(0);
+  e.debug.debug_flag = r.number(0);
   return kStepContinue;
 }
 
+// WATCH is irregular: one byte (display on or off), or an entry byte and an
+// operand code.
 int watch(Engine& e, const CommandRecord& r) {
-  std::uint8_t entry = r.byte(0);
+  std::uint8_t entry = r.byte_at(0);
   if (entry == kWatchOn || entry == kWatchOff) {
     e.debug.watch[kWatchDisplayEntry] = entry == kWatchOn ? 1 : 0;
     return kStepContinue;
   }
-  int code = r.u16(1);
+  int code = r.u16_at(1);
   if (entry >= kWatchEntries) {
     report_script_error(e, "WATCH番号が範囲外: ", std::to_string(entry));
     return kStepContinue;

@@ -15,10 +15,12 @@
 //      label names: label count NUL-terminated names, in label-number order
 //
 // A record is: i16 source line, u8 length (bytes from the kind byte to the
-// end of the record, 1-255), u8 kind, arguments. A code offset names the
-// position of a record's line field. Offsets inside arguments are 16-bit and
-// read as signed, so the compiler refuses code that does not fit in 32767
-// bytes; the reader accepts code areas up to the 50000-byte script slot.
+// end of the record, 1-255), u8 kind, arguments. The arguments of every kind
+// (names, types, order) are listed once, in the record formats of
+// script/record_format.h. A code offset names the position of a record's
+// line field. Offsets inside arguments are 16-bit and read as signed, so the
+// compiler refuses code that does not fit in 32767 bytes; the reader accepts
+// code areas up to the 50000-byte script slot.
 //
 // Every function here treats its input as untrusted: a malformed script is
 // refused, a record or argument that runs past its end reads as missing.
@@ -42,22 +44,22 @@ inline constexpr int kMaxStrings = 32767;        // string indexes are signed 16
 inline constexpr int kMaxOptionLines = 20;
 inline constexpr int kMaxBlockDepth = 9;
 
-// Kind bytes of records.
+// Kind bytes of records; their arguments are in script/record_format.h.
 enum class RecordKind : std::uint8_t {
   no_op = 0,          // also the disabled implicit wait and error placeholders
-  message = 1,        // string index
-  comment = 2,        // string index of the whole comment or define line
+  message = 1,
+  comment = 2,        // the whole comment or define line
   empty_line = 3,     // never produced by the compiler
   page_wait = 4,
   line_wait = 5,
-  assignment = 6,     // expression
-  label = 7,          // u8 label number
-  block_open = 8,     // u8 block kind, i16 offset after the matching close
-  block_close = 9,    // u8 block kind, i16 target (LOOP record, or after the open)
-  option = 10,        // string index (-1 none), condition expression
-  speaker_name = 12,  // u8 character name 0-3
-  speaker_text = 13,  // string index
-  unmatched = 14,     // string index of the command line that matched no keyword
+  assignment = 6,
+  label = 7,
+  block_open = 8,
+  block_close = 9,
+  option = 10,
+  speaker_name = 12,  // a character name 0-3
+  speaker_text = 13,
+  unmatched = 14,     // the command line that matched no keyword
   bg = 16,
   bg_keep = 17,
   spr = 18,
@@ -75,8 +77,8 @@ enum class RecordKind : std::uint8_t {
   else_ = 30,
   end = 31,
   stop = 32,
-  select = 33,        // u16 preset operand code, option table
-  clickmap = 34,      // string index of the click-map name, option table
+  select = 33,
+  clickmap = 34,
   shake = 35,
   win_open = 36,
   win_close = 37,
@@ -84,7 +86,7 @@ enum class RecordKind : std::uint8_t {
   until = 39,
   gameinit = 40,
   loop = 41,
-  switch_ = 42,       // option table
+  switch_ = 42,
   bring = 43,
   title = 44,
   savectrl = 45,

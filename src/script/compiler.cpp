@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "kit/bytes.h"
+#include "kit/checks.h"
 #include "kit/sjis.h"
 #include "script/compiler_internal.h"
+#include "script/record_format.h"
 
 namespace quor {
 namespace compiler_detail {
@@ -60,7 +62,7 @@ void end_record(State& state) {
     report(state, "コマンドが長すぎる", "");
     state.code.resize(static_cast<std::size_t>(state.kind_offset));
     std::erase_if(state.fixups, [&](const Fixup& f) { return f.slot >= state.kind_offset; });
-    put_u8(state, static_cast<int>(RecordKind::no_op));
+    put_record(state, RecordKind::no_op);
     length = 1;
   }
   state.code[static_cast<std::size_t>(state.kind_offset) - 1] = static_cast<std::uint8_t>(length);
@@ -70,9 +72,27 @@ void end_record(State& state) {
   }
 }
 
-void simple_record(State& state, RecordKind kind) {
-  begin_record(state);
+void put_record(State& state, RecordKind kind, std::initializer_list<int> values) {
+  const RecordFormat& format = record_format(kind);
+  QUOR_CHECK(format.regular() && values.size() == format.count,
+             "the compiler writes " + std::to_string(values.size()) + " values for record kind " +
+                 std::to_string(static_cast<int>(kind)) + " (" + std::string(format.name) + "), whose format " +
+                 (format.regular() ? "has " + std::to_string(format.count) + " arguments" : "is irregular"));
   put_u8(state, static_cast<int>(kind));
+  const std::size_t count = std::min<std::size_t>(values.size(), format.count);
+  for (std::size_t n = 0; n < count; ++n) {
+    const int value = values.begin()[n];
+    if (format.arguments[n].type == ArgumentType::u8) {
+      put_u8(state, value);
+    } else {
+      put_u16(state, value);
+    }
+  }
+}
+
+void simple_record(State& state, RecordKind kind, std::initializer_list<int> values) {
+  begin_record(state);
+  put_record(state, kind, values);
   end_record(state);
 }
 
@@ -91,10 +111,7 @@ void compile_label(State& state, std::string_view line) {
   std::string key = kit::sjis_upper(name);
   if (auto found = state.label_numbers.find(key); found != state.label_numbers.end()) {
     report(state, "重複定義", name);
-    begin_record(state);
-    put_u8(state, static_cast<int>(RecordKind::label));
-    put_u8(state, found->second);
-    end_record(state);
+    simple_record(state, RecordKind::label, {found->second});
     return;
   }
   if (static_cast<int>(state.label_names.size()) >= kMaxLabels) {
@@ -106,10 +123,7 @@ void compile_label(State& state, std::string_view line) {
   int number = static_cast<int>(state.label_names.size());
   state.label_names.push_back(name);
   state.label_numbers.emplace(std::move(key), number);
-  begin_record(state);
-  put_u8(state, static_cast<int>(RecordKind::label));
-  put_u8(state, number);
-  end_record(state);
+  simple_record(state, RecordKind::label, {number});
   state.label_offsets.push_back(static_cast<std::uint16_t>(state.code.size()));
 }
 
@@ -121,10 +135,8 @@ void compile_block_open(State& state, std::string_view line) {
   }
   BlockLevel& level = state.blocks[static_cast<std::size_t>(state.depth)];
   begin_record(state);
-  put_u8(state, static_cast<int>(RecordKind::block_open));
-  put_u8(state, level.kind);
-  level.open_field = static_cast<int>(state.code.size());
-  put_u16(state, 0);
+  put_record(state, RecordKind::block_open, {level.kind, 0});  // the end is filled in at the close
+  level.open_field = state.kind_offset + 1 + record_format(RecordKind::block_open).positions[1];
   end_record(state);
   level.after_open = static_cast<int>(state.code.size());
   ++state.depth;
@@ -138,11 +150,8 @@ void compile_block_close(State& state, std::string_view line) {
   }
   --state.depth;
   const BlockLevel& level = state.blocks[static_cast<std::size_t>(state.depth)];
-  begin_record(state);
-  put_u8(state, static_cast<int>(RecordKind::block_close));
-  put_u8(state, level.kind);
-  put_u16(state, level.kind == kBlockLoop ? level.loop_record : level.after_open);
-  end_record(state);
+  simple_record(state, RecordKind::block_close,
+                {level.kind, level.kind == kBlockLoop ? level.loop_record : level.after_open});
   patch_u16(state, level.open_field, static_cast<int>(state.code.size()));
 }
 
@@ -198,6 +207,8 @@ ChoiceWord choice_word(std::string_view line) {
   return ChoiceWord::none;
 }
 
+// Choice records are irregular: a preset operand or a name, then the option
+// table.
 void compile_choice(State& state, ChoiceWord word, std::string_view line) {
   state.blocks[static_cast<std::size_t>(state.depth)].kind = kBlockPlain;
   begin_record(state);
@@ -228,7 +239,7 @@ void compile_option(State& state, std::string_view line) {
     condition = text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
     text = close == std::string_view::npos ? std::string_view{} : text.substr(close + 1);
   }
-  begin_record(state);
+  begin_record(state);  // irregular: text, then a condition expression
   put_u8(state, static_cast<int>(RecordKind::option));
   put_u16(state, text.empty() ? -1 : reused_string(state, text));
   if (has_condition) {
@@ -252,39 +263,25 @@ int character_name_number(std::string_view text) {
 
 void compile_speaker(State& state, std::string_view line) {
   std::string_view text = line.substr(1);
-  begin_record(state);
   if (int number = character_name_number(text); number >= 0) {
-    put_u8(state, static_cast<int>(RecordKind::speaker_name));
-    put_u8(state, number);
+    simple_record(state, RecordKind::speaker_name, {number});
   } else {
-    put_u8(state, static_cast<int>(RecordKind::speaker_text));
-    put_u16(state, reused_string(state, text));
+    simple_record(state, RecordKind::speaker_text, {reused_string(state, text)});
   }
-  end_record(state);
 }
 
 void compile_message(State& state, std::string_view line) {
   std::size_t mark = continuation_mark_length(line);
-  begin_record(state);
-  put_u8(state, static_cast<int>(RecordKind::message));
-  put_u16(state, reused_string(state, line.substr(0, line.size() - mark)));
-  end_record(state);
+  simple_record(state, RecordKind::message, {reused_string(state, line.substr(0, line.size() - mark))});
   state.message_needs_wait = mark == 0;
-}
-
-void compile_string_record(State& state, RecordKind kind, int string_index) {
-  begin_record(state);
-  put_u8(state, static_cast<int>(kind));
-  put_u16(state, string_index);
-  end_record(state);
 }
 
 void compile_prepared_line(State& state, const std::string& line) {
   switch (line_kind(line)) {
     case LineKind::empty: break;
-    case LineKind::comment: compile_string_record(state, RecordKind::comment, reused_string(state, line)); break;
+    case LineKind::comment: simple_record(state, RecordKind::comment, {reused_string(state, line)}); break;
     case LineKind::define:
-      compile_string_record(state, RecordKind::comment, new_string(state, line));
+      simple_record(state, RecordKind::comment, {new_string(state, line)});
       if (auto define = parse_define(line)) state.local_defines.push_back(std::move(*define));
       break;
     case LineKind::label: compile_label(state, line); break;
@@ -328,7 +325,7 @@ void compile_code_line(State& state, std::string line) {
     state.message_needs_wait = false;
     begin_record(state);
     state.wait_kind_offset = state.kind_offset;
-    put_u8(state, static_cast<int>(state.options->no_wait ? RecordKind::no_op : RecordKind::page_wait));
+    put_record(state, state.options->no_wait ? RecordKind::no_op : RecordKind::page_wait);
     end_record(state);
   }
   patch_fixups_for_line(state);

@@ -8,6 +8,7 @@
 #include "resources/text_fields.h"
 #include "script/compiler.h"
 #include "script/compiler_internal.h"
+#include "script/record_format.h"
 
 namespace quor {
 
@@ -259,6 +260,7 @@ int optional_string(State& state, const std::string& text, bool off_means_none =
 
 bool starts_with_digit(const std::string& text) { return !text.empty() && is_digit(text[0]); }
 
+// SPR, BRING and OBJ are irregular: a list whose length the record holds.
 void put_spr(State& state, const Parameters& p) {
   std::uint8_t effect = 1;
   std::vector<std::string> names;
@@ -302,14 +304,9 @@ void put_pass_or_position(State& state, const Parameters& p, RecordKind pass, Re
   std::string word = p.field(1);
   int value = word == "OFF" ? 0 : word == "ON" ? 1 : word == "PRI" ? 2 : -1;
   if (value >= 0) {
-    put_kind(state, pass);
-    put_u8(state, p.number(0));
-    put_u8(state, value);
+    put_record(state, pass, {p.number(0), value});
   } else {
-    put_kind(state, position);
-    put_u8(state, p.number(0));
-    put_u16(state, operand_code(word));
-    put_u16(state, operand_code(p.field(2)));
+    put_record(state, position, {p.number(0), operand_code(word), operand_code(p.field(2))});
   }
 }
 
@@ -333,37 +330,15 @@ int object_mode(const std::string& whole) {
   return 0;  // "OFF" and anything else
 }
 
-void put_sprite_motion(State& state, RecordKind kind, const Parameters& p) {
-  put_kind(state, kind);
-  put_u8(state, p.number(0));
-  put_u16(state, p.number(1));
-  put_u16(state, p.number(2));
-  put_u16(state, p.number(3));
-}
-
-void put_string_command(State& state, RecordKind kind, int index) {
-  put_kind(state, kind);
-  put_u16(state, index);
-}
-
-void put_byte_command(State& state, RecordKind kind, int value) {
-  put_kind(state, kind);
-  put_u8(state, value);
-}
-
 // The arguments of every command but IF, whose same-line forms need the
 // record boundaries (compile_command handles it).
 void put_command(State& state, RecordKind kind, const Parameters& p) {
   BlockLevel& level = state.blocks[static_cast<std::size_t>(state.depth)];
   switch (kind) {
     case RecordKind::bg:
-    case RecordKind::bg_keep:
-      put_kind(state, kind);
-      put_u8(state, effect_of(p, 1, 1));
-      put_u16(state, new_string(state, p.field(0)));
-      break;
+    case RecordKind::bg_keep: put_record(state, kind, {effect_of(p, 1, 1), new_string(state, p.field(0))}); break;
     case RecordKind::spr: put_spr(state, p); break;
-    case RecordKind::clear_sprites: put_byte_command(state, kind, effect_of(p, 0, 1)); break;
+    case RecordKind::clear_sprites: put_record(state, kind, {effect_of(p, 0, 1)}); break;
     case RecordKind::cv:
     case RecordKind::se:
     case RecordKind::se_loop:
@@ -371,25 +346,17 @@ void put_command(State& state, RecordKind kind, const Parameters& p) {
     case RecordKind::jmp:
     case RecordKind::call:
     case RecordKind::go:
-    case RecordKind::title: put_string_command(state, kind, new_string(state, p.whole)); break;
+    case RecordKind::title: put_record(state, kind, {new_string(state, p.whole)}); break;
     case RecordKind::music:
-    case RecordKind::sleep:
-      put_kind(state, kind);
-      put_u16(state, p.number(0));
-      break;
+    case RecordKind::sleep: put_record(state, kind, {p.number(0)}); break;
     case RecordKind::else_:
       level.kind = kBlockIf;
-      put_kind(state, kind);
+      put_record(state, kind);
       break;
     case RecordKind::shake:
-    case RecordKind::rollmode:
-      put_kind(state, kind);
-      put_u8(state, p.number(0));
-      put_u16(state, p.number(1));
-      put_u16(state, p.number(2));
-      break;
-    case RecordKind::until: put_byte_command(state, kind, p.whole == "CV" ? 1 : p.whole == "SE" ? 2 : 0); break;
-    case RecordKind::loop:
+    case RecordKind::rollmode: put_record(state, kind, {p.number(0), p.number(1), p.number(2)}); break;
+    case RecordKind::until: put_record(state, kind, {p.whole == "CV" ? 1 : p.whole == "SE" ? 2 : 0}); break;
+    case RecordKind::loop:  // irregular: a condition expression
       level.kind = kBlockLoop;
       level.loop_record = state.record_start;
       put_kind(state, kind);
@@ -404,16 +371,14 @@ void put_command(State& state, RecordKind kind, const Parameters& p) {
     case RecordKind::dbg_mode:
     case RecordKind::whipper:
     case RecordKind::viewer:
-    case RecordKind::special: put_byte_command(state, kind, p.number(0)); break;
+    case RecordKind::special: put_record(state, kind, {p.number(0)}); break;
     case RecordKind::mask:
     case RecordKind::obj_del:
-    case RecordKind::anim: put_string_command(state, kind, optional_string(state, p.whole)); break;
+    case RecordKind::anim: put_record(state, kind, {optional_string(state, p.whole)}); break;
     case RecordKind::ovr:
-      put_kind(state, kind);
-      put_u8(state, effect_of(p, 1, 1));
-      put_u16(state, optional_string(state, p.field(0), true));
+      put_record(state, kind, {effect_of(p, 1, 1), optional_string(state, p.field(0), true)});
       break;
-    case RecordKind::watch:
+    case RecordKind::watch:  // irregular: one byte, or an entry and an operand
       put_kind(state, kind);
       if (p.whole == "ON" || p.whole == "OFF") {
         put_u8(state, p.whole == "ON" ? 255 : 254);
@@ -422,12 +387,10 @@ void put_command(State& state, RecordKind kind, const Parameters& p) {
         put_u16(state, operand_code(p.field(1)));
       }
       break;
-    case RecordKind::object: put_byte_command(state, kind, object_mode(p.whole)); break;
+    case RecordKind::object: put_record(state, kind, {object_mode(p.whole)}); break;
     case RecordKind::obj_load:
-      put_kind(state, kind);
-      put_u16(state, operand_code(p.field(0)));
-      put_u16(state, optional_string(state, p.field(1), true));
-      put_u8(state, p.is_blank(2) ? 1 : p.number(2));
+      put_record(state, kind,
+                 {operand_code(p.field(0)), optional_string(state, p.field(1), true), p.is_blank(2) ? 1 : p.number(2)});
       break;
     case RecordKind::obj_set_pass:
       put_pass_or_position(state, p, RecordKind::obj_set_pass, RecordKind::obj_set_position);
@@ -436,34 +399,26 @@ void put_command(State& state, RecordKind kind, const Parameters& p) {
       put_pass_or_position(state, p, RecordKind::obj_anim_pass, RecordKind::obj_anim_position);
       break;
     case RecordKind::maintenance:
-    case RecordKind::make_mask: put_byte_command(state, kind, parse_integer(p.whole)); break;
-    case RecordKind::web: put_string_command(state, kind, optional_string(state, p.written)); break;
+    case RecordKind::make_mask: put_record(state, kind, {parse_integer(p.whole)}); break;
+    case RecordKind::web: put_record(state, kind, {optional_string(state, p.written)}); break;
     case RecordKind::face: {
       std::string effect = p.field(1);
-      put_kind(state, kind);
-      put_u8(state, starts_with_digit(effect) ? parse_integer(effect) : 1);
-      put_u16(state, optional_string(state, p.field(0)));
+      int value = starts_with_digit(effect) ? parse_integer(effect) : 1;
+      put_record(state, kind, {value, optional_string(state, p.field(0))});
       break;
     }
     case RecordKind::obj: put_obj(state, p); break;
     case RecordKind::scroll:
-      put_kind(state, kind);
-      put_u16(state, reused_string(state, p.field(0)));
-      put_u8(state, p.number(1));
-      put_u8(state, p.is_blank(2) ? 1 : p.number(2));
+      put_record(state, kind, {reused_string(state, p.field(0)), p.number(1), p.is_blank(2) ? 1 : p.number(2)});
       break;
-    case RecordKind::gra_entry: put_string_command(state, kind, reused_string(state, p.whole)); break;
-    case RecordKind::update: put_byte_command(state, kind, effect_of(p, 0, 0)); break;
+    case RecordKind::gra_entry: put_record(state, kind, {reused_string(state, p.whole)}); break;
+    case RecordKind::update: put_record(state, kind, {effect_of(p, 0, 0)}); break;
     case RecordKind::in_spr:
     case RecordKind::out_spr:
     case RecordKind::mov_spr:
-    case RecordKind::pos_spr: put_sprite_motion(state, kind, p); break;
-    case RecordKind::mfade:
-      put_kind(state, kind);
-      put_u16(state, p.number(0));
-      put_u16(state, reused_string(state, p.field(1)));
-      break;
-    default: put_kind(state, kind); break;  // commands without arguments
+    case RecordKind::pos_spr: put_record(state, kind, {p.number(0), p.number(1), p.number(2), p.number(3)}); break;
+    case RecordKind::mfade: put_record(state, kind, {p.number(0), reused_string(state, p.field(1))}); break;
+    default: put_record(state, kind); break;  // commands without arguments
   }
 }
 
@@ -500,10 +455,7 @@ void compile_command(State& state, std::string_view text) {
   const Keyword* keyword = match_keyword(upper);
   if (!keyword) {
     report(state, "Syntax: ", upper);
-    begin_record(state);
-    put_kind(state, RecordKind::unmatched);
-    put_u16(state, new_string(state, text));
-    end_record(state);
+    simple_record(state, RecordKind::unmatched, {new_string(state, text)});
     return;
   }
   std::size_t start = keyword->text.size();

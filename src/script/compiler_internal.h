@@ -3,8 +3,9 @@
 // blocks, labels and choices; compiler_commands.cpp: the keyword table,
 // command records and expressions). Not for use outside the compiler.
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,8 +81,14 @@ int reused_string(State& state, std::string_view text);
 // length and writes it.
 void begin_record(State& state);
 void end_record(State& state);
-// A whole record of only a kind byte.
-void simple_record(State& state, RecordKind kind);
+// The kind byte of a regular kind and its arguments, each value written by
+// the type the kind's format gives it (script/record_format.h): a byte is
+// the value's low 8 bits, the 16-bit types its low 16 bits. Builds with
+// QUOR_CHECKS abort when the values do not match the format's count.
+// Irregular kinds write their kind byte and arguments by hand.
+void put_record(State& state, RecordKind kind, std::initializer_list<int> values = {});
+// A whole record of a regular kind: begin, put_record, end.
+void simple_record(State& state, RecordKind kind, std::initializer_list<int> values = {});
 
 // Expression bytes of `text`, ending with 0xFF.
 void put_expression(State& state, std::string_view text);

@@ -8,6 +8,7 @@
 #include "kit/sjis.h"
 #include "script/compiled.h"
 #include "script/compiler.h"
+#include "script/record_format.h"
 
 namespace quor {
 namespace {
@@ -202,27 +203,30 @@ struct Decompiler {
     return "OFF";
   }
 
+  // The argument values of a regular record, read by its kind's format.
+  static ArgumentValues values_of(const Record& r, ArgumentReader& a) {
+    return read_arguments(record_format(r.kind), a);
+  }
+  static ArgumentValues values_of(const Record& r) {
+    ArgumentReader a{r.arguments};
+    return values_of(r, a);
+  }
+
   // Parameter text of a command record.
   std::string parameters(const Record& r, ArgumentReader& a) {
-    auto number = [&] { return std::to_string(a.u8()); };
-    auto i16 = [&] { return std::to_string(a.i16()); };
+    if (record_format(r.kind).irregular) return irregular_parameters(r, a);
+    const ArgumentValues v = values_of(r, a);
+    auto number = [&](std::size_t n) { return std::to_string(v[n]); };
+    auto effect = [&](std::size_t n) { return static_cast<std::uint8_t>(v[n]); };
     switch (r.kind) {
       case RecordKind::bg:
       case RecordKind::bg_keep: {
-        std::uint8_t effect = a.u8();
-        std::string name = string(a.i16());
+        std::string name = string(v[1]);
         if (name.empty()) note("a picture command without a picture name");
-        return name + effect_suffix(effect, 1);
+        return name + effect_suffix(effect(0), 1);
       }
-      case RecordKind::spr: return spr(a);
-      case RecordKind::clear_sprites: {
-        std::uint8_t effect = a.u8();
-        return effect == 1 ? std::string() : effect_value(effect);
-      }
-      case RecordKind::update: {
-        std::uint8_t effect = a.u8();
-        return effect == 0 ? std::string() : effect_value(effect);
-      }
+      case RecordKind::clear_sprites: return effect(0) == 1 ? std::string() : effect_value(effect(0));
+      case RecordKind::update: return effect(0) == 0 ? std::string() : effect_value(effect(0));
       case RecordKind::cv:
       case RecordKind::se:
       case RecordKind::se_loop:
@@ -235,20 +239,67 @@ struct Decompiler {
       case RecordKind::obj_del:
       case RecordKind::anim:
       case RecordKind::web:
-      case RecordKind::gra_entry: return string(a.i16());
+      case RecordKind::gra_entry: return string(v[0]);
       case RecordKind::music:
-      case RecordKind::sleep: return i16();
+      case RecordKind::sleep: return number(0);
       case RecordKind::shake:
-      case RecordKind::rollmode: {
-        std::string p0 = number();
-        std::string p1 = i16();
-        return p0 + "," + p1 + "," + i16();
-      }
+      case RecordKind::rollmode: return number(0) + "," + number(1) + "," + number(2);
       case RecordKind::until: {
-        int which = a.u8();
+        int which = v[0];
         if (which > 2) note("UNTIL " + std::to_string(which) + " has no source form");
         return which == 1 ? "CV" : which == 2 ? "SE" : "";
       }
+      case RecordKind::savectrl:
+      case RecordKind::dbg_mode:
+      case RecordKind::whipper:
+      case RecordKind::viewer:
+      case RecordKind::special:
+      case RecordKind::maintenance:
+      case RecordKind::make_mask: return number(0);
+      case RecordKind::ovr: return (v[1] == -1 ? "OFF" : string(v[1])) + effect_suffix(effect(0), 1);
+      case RecordKind::object: {
+        int mode = v[0];
+        if (mode == 255) return "CLR";
+        if (mode <= 3) return std::array<const char*, 4>{"OFF", "ON", "MAP", "ONLY"}[static_cast<std::size_t>(mode)];
+        note("OBJECT " + std::to_string(mode) + " has no source form");
+        return "OFF";
+      }
+      case RecordKind::obj_load: {
+        std::string name = v[1] == -1 ? "OFF" : string(v[1]);
+        return operand(static_cast<std::uint16_t>(v[0])) + "," + name + "," + number(2);
+      }
+      case RecordKind::obj_set_pass:
+      case RecordKind::obj_anim_pass: return number(0) + "," + pass_word(v[1]);
+      case RecordKind::obj_set_position:
+      case RecordKind::obj_anim_position:
+        return number(0) + "," + operand(static_cast<std::uint16_t>(v[1])) + "," +
+               operand(static_cast<std::uint16_t>(v[2]));
+      case RecordKind::face: {
+        std::string name = string(v[1]);
+        return effect(0) == 1 ? name : name + "," + number(0);
+      }
+      case RecordKind::scroll: {
+        std::string name = string(v[0]);
+        return name + "," + number(1) + "," + number(2);
+      }
+      case RecordKind::in_spr:
+      case RecordKind::out_spr:
+      case RecordKind::mov_spr:
+      case RecordKind::pos_spr: return number(0) + "," + number(1) + "," + number(2) + "," + number(3);
+      case RecordKind::mfade: {
+        std::string rule = string(v[1]);
+        return number(0) + "," + rule;
+      }
+      default: return {};  // commands without arguments
+    }
+  }
+
+  // Parameter text of a command of an irregular kind, read by hand.
+  std::string irregular_parameters(const Record& r, ArgumentReader& a) {
+    switch (r.kind) {
+      case RecordKind::spr: return spr(a);
+      case RecordKind::bring: return bring(a);
+      case RecordKind::obj: return obj(a);
       case RecordKind::loop: {
         if (std::ranges::equal(a.rest(), kAlwaysTrue)) {
           a.position = a.bytes.size();
@@ -257,71 +308,10 @@ struct Decompiler {
         std::string condition = expression(a);
         return condition.empty() ? ")" : condition;  // ")" ends an empty condition
       }
-      case RecordKind::bring: return bring(a);
-      case RecordKind::savectrl:
-      case RecordKind::dbg_mode:
-      case RecordKind::whipper:
-      case RecordKind::viewer:
-      case RecordKind::special:
-      case RecordKind::maintenance:
-      case RecordKind::make_mask: return number();
-      case RecordKind::ovr: {
-        std::uint8_t effect = a.u8();
-        int index = a.i16();
-        return (index == -1 ? "OFF" : string(index)) + effect_suffix(effect, 1);
-      }
       case RecordKind::watch: {
         std::uint8_t entry = a.u8();
         if (a.at_end() && (entry == 255 || entry == 254)) return entry == 255 ? "ON" : "OFF";
         return std::to_string(entry) + "," + operand(a.u16());
-      }
-      case RecordKind::object: {
-        int mode = a.u8();
-        if (mode == 255) return "CLR";
-        if (mode <= 3) return std::array<const char*, 4>{"OFF", "ON", "MAP", "ONLY"}[static_cast<std::size_t>(mode)];
-        note("OBJECT " + std::to_string(mode) + " has no source form");
-        return "OFF";
-      }
-      case RecordKind::obj_load: {
-        std::string target = operand(a.u16());
-        int index = a.i16();
-        std::string name = index == -1 ? "OFF" : string(index);
-        return target + "," + name + "," + number();
-      }
-      case RecordKind::obj_set_pass:
-      case RecordKind::obj_anim_pass: {
-        std::string p0 = number();
-        return p0 + "," + pass_word(a.u8());
-      }
-      case RecordKind::obj_set_position:
-      case RecordKind::obj_anim_position: {
-        std::string p0 = number();
-        std::string x = operand(a.u16());
-        return p0 + "," + x + "," + operand(a.u16());
-      }
-      case RecordKind::face: {
-        std::uint8_t effect = a.u8();
-        std::string name = string(a.i16());
-        return effect == 1 ? name : name + "," + std::to_string(effect);
-      }
-      case RecordKind::obj: return obj(a);
-      case RecordKind::scroll: {
-        std::string name = string(a.i16());
-        std::string p1 = number();
-        return name + "," + p1 + "," + number();
-      }
-      case RecordKind::in_spr:
-      case RecordKind::out_spr:
-      case RecordKind::mov_spr:
-      case RecordKind::pos_spr: {
-        std::string p0 = number();
-        std::string p1 = i16();
-        std::string p2 = i16();
-        return p0 + "," + p1 + "," + p2 + "," + i16();
-      }
-      case RecordKind::mfade: {
-        std::string length = i16();
-        return length + "," + string(a.i16());
       }
       default: return {};
     }
@@ -347,10 +337,7 @@ struct Decompiler {
       return "!" + expression(a);
     }
     if (r.kind == RecordKind::if_) return if_line(i);
-    if (r.kind == RecordKind::unmatched) {
-      ArgumentReader a{r.arguments};
-      return string(a.i16());
-    }
+    if (r.kind == RecordKind::unmatched) return string(values_of(r)[0]);
     if (r.kind == RecordKind::no_op) return "@BG ";
     if (is_command_kind(r.kind)) return command(r);
     note("a statement that cannot follow IF on its line");
@@ -400,8 +387,7 @@ struct Decompiler {
   }
 
   std::string comment(const Record& r) {
-    ArgumentReader a{r.arguments};
-    std::string text = string(a.i16());
+    std::string text = string(values_of(r)[0]);
     // Spelled like a section header it would be one: ";;" (cut when compiled)
     // keeps it a define line.
     if (is_dropped_section_header(text) || is_stored_section_header(text)) return text + ";;";
@@ -413,13 +399,13 @@ struct Decompiler {
   }
 
   std::string speaker(const Record& r) {
-    ArgumentReader a{r.arguments};
+    const ArgumentValues v = values_of(r);
     if (r.kind == RecordKind::speaker_name) {
-      int number = a.u8();
+      int number = v[0];
       if (number > 3) note("character name " + std::to_string(number) + " has no source form");
       return ">$" + std::to_string(std::min(number, 3));
     }
-    return ">" + string(a.i16());
+    return ">" + string(v[0]);
   }
 
   // A wait record that the compiler put after message record `m`.
@@ -439,8 +425,7 @@ struct Decompiler {
 
   // A message line; consumes its implicit wait.
   std::string message(std::size_t& i) {
-    ArgumentReader a{records[i].arguments};
-    std::string text = string(a.i16());
+    std::string text = string(values_of(records[i])[0]);
     bool ends_in_mark = continuation_mark_length(text) > 0;
     if (!is_implicit_wait(i)) {
       if (!text.empty() && kit::sjis_char_length(text, text.size() - 1) == 1 &&
@@ -502,7 +487,7 @@ struct Decompiler {
       case RecordKind::line_wait: return "=";
       case RecordKind::assignment: return "!" + expression(a);
       case RecordKind::label: {
-        int number = a.u8();
+        int number = values_of(r)[0];
         if (static_cast<std::size_t>(number) >= script.label_names.size()) {
           note("label number " + std::to_string(number) + " is outside the label table");
           return ":";
@@ -514,7 +499,7 @@ struct Decompiler {
       case RecordKind::option: return option(r);
       case RecordKind::speaker_name:
       case RecordKind::speaker_text: return speaker(r);
-      case RecordKind::unmatched: return string(a.i16());
+      case RecordKind::unmatched: return string(values_of(r)[0]);
       case RecordKind::if_: return if_line(i);
       case RecordKind::select:
       case RecordKind::clickmap:

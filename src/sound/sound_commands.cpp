@@ -42,7 +42,7 @@ int loop_effect_off_command(Engine& e, const CommandRecord&) {
 int cross_fade_command(Engine&, const CommandRecord&) { return kStepContinue; }
 
 int music_command(Engine& e, const CommandRecord& record) {
-  const int number = record.i16(0);
+  const int number = record.number(0);
   if (number >= 0)
     play_music(e, number);
   else
@@ -54,7 +54,7 @@ int music_command(Engine& e, const CommandRecord& record) {
 // values), when they play.
 int until_command(Engine& e, const CommandRecord& record) {
   EngineState& s = e.state;
-  switch (record.byte(0)) {
+  switch (record.number(0)) {
     case kUntilVoice:
       if (is_voice_playing(e)) s.text_wait = kWaitVoice;
       break;

@@ -26,13 +26,13 @@ int cls(Engine& e, const CommandRecord&) {
 }
 
 int special(Engine& e, const CommandRecord& r) {
-  set_frame_picture(e, r.byte(0));
+  set_frame_picture(e, r.number(0));
   return kStepContinue;
 }
 
 // FACE effect, name: effect 0 runs the next record at once.
 int face(Engine& e, const CommandRecord& r) {
-  int effect = r.byte(0);
+  int effect = r.number(0);
   std::string name(r.text(e, 1));
   set_face(e, name, effect);
   if (effect == 0) e.state.step_again = 1;
