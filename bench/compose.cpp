@@ -165,9 +165,9 @@ struct Scene {
   // A full page typed, a speaker on the name plate, the window shown and
   // waiting for a click.
   void show_message_window() {
-    e.state.text_font_name = kit::sjis("ＭＳ ゴシック");
-    e.state.text_size = 22;
-    e.state.glyph_cell_size = 38;
+    e.atlas.face_name = kit::sjis("ＭＳ ゴシック");
+    e.atlas.text_size = 22;
+    e.atlas.cell_size = 38;
     start_text(e);
     init_message_window(e);
     build_glyph_atlas(e);

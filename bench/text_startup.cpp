@@ -155,9 +155,9 @@ void BM_FullAtlas(benchmark::State& state) {
   kit.platform = kit::make_headless_platform();
   kit::init(kit);
   Engine e(kit);
-  e.state.text_font_name = kit::sjis("ＭＳ ゴシック");
-  e.state.text_size = 22;
-  e.state.glyph_cell_size = 38;
+  e.atlas.face_name = kit::sjis("ＭＳ ゴシック");
+  e.atlas.text_size = 22;
+  e.atlas.cell_size = 38;
   std::size_t bytes = 0;
   for (auto _ : state) {
     build_glyph_atlas(e);

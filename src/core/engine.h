@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/graphics_state.h"
+#include "core/core_state.h"
 #include "kit/host.h"
 #include "kit/kit.h"
 #include "resources/archive.h"
@@ -37,6 +38,7 @@ struct Engine {
   kit::Kit& kit;
   EngineOptions options;
   EngineState state;
+  CoreInput input;
   VariableBanks vars;
   GameConfig config;
   kit::Registry registry;

@@ -50,7 +50,7 @@ bool read_size_menu(Engine& e) {
   if (kit::menu_was_chosen(e.kit, kit::sjis("標準サイズ"))) {
     kit::menu_remove(e.kit, kit::sjis("標準サイズ"));
     e.state.window_scale = 1.0;
-    e.state.standard_size_menu = false;
+    e.input.standard_size_menu = false;
     kit::set_window_scale(e.kit, 1.0);
   }
   if (!kit::menu_was_chosen(e.kit, kit::sjis("最大化"))) return false;
@@ -62,9 +62,9 @@ bool read_size_menu(Engine& e) {
 void track_window_scale(Engine& e) {
   double scale = kit::window_scale(e.kit);
   if (scale == e.state.window_scale) return;
-  if (scale != 1.0 && !e.state.standard_size_menu) {
+  if (scale != 1.0 && !e.input.standard_size_menu) {
     kit::menu_add(e.kit, "", kit::sjis("標準サイズ"));
-    e.state.standard_size_menu = true;
+    e.input.standard_size_menu = true;
   }
   e.state.window_scale = scale;
 }
@@ -93,10 +93,9 @@ bool read_mouse_and_buttons(Engine& e) {
 }
 
 bool read_keys(Engine& e) {
-  EngineState& s = e.state;
-  const auto& previous = s.key_buffers[static_cast<std::size_t>(s.key_buffer_index)];
-  s.key_buffer_index ^= 1;
-  auto& current = s.key_buffers[static_cast<std::size_t>(s.key_buffer_index)];
+  const auto& previous = e.input.key_buffers[static_cast<std::size_t>(e.input.key_buffer_index)];
+  e.input.key_buffer_index ^= 1;
+  auto& current = e.input.key_buffers[static_cast<std::size_t>(e.input.key_buffer_index)];
   kit::read_keys(e.kit, current.data());
   // Ascending scan: the first handler that takes a change ends the frame's
   // scan, and later changes of this frame are not delivered.

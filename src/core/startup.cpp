@@ -88,7 +88,7 @@ int first_startup_stage(Engine& e) {
       s.names_changed = 1;
     }
   }
-  s.text_font_name = kit::registry_read(e.registry, key, section, "FONT", "");
+  e.atlas.face_name = kit::registry_read(e.registry, key, section, "FONT", "");
   setting(e.vars, kSettingWindowOpacity) = c.window_opacity;
   setting(e.vars, kSettingAutoSpeed) = 127;
   setting(e.vars, kSettingTextSpeed) = 100;
@@ -114,15 +114,14 @@ std::string choose_default_face(const GameConfig& config, const std::vector<std:
 }
 
 void choose_text_font(Engine& e, const std::vector<std::string>& font_list) {
-  EngineState& s = e.state;
-  if (s.text_font_name.empty()) s.text_font_name = choose_default_face(e.config, font_list);
+  if (e.atlas.face_name.empty()) e.atlas.face_name = choose_default_face(e.config, font_list);
   int size = e.config.base_text_size;
   int step = setting(e.vars, kSettingTextSizeStep);
   if (step == 1) size += 2;
   if (step == 2) size -= 2;
-  if (s.text_font_name == kit::sjis("メイリオ")) size += 1;
-  s.text_size = size;
-  s.glyph_cell_size = size + 16;
+  if (e.atlas.face_name == kit::sjis("メイリオ")) size += 1;
+  e.atlas.text_size = size;
+  e.atlas.cell_size = size + 16;
 }
 
 void set_standard_sprite_positions(VariableBanks& vars, int w) {
@@ -146,10 +145,10 @@ void initialise_game_state(Engine& e) {
     write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kSettingCustomOptions + k));
   // Text speed step: the two-way speed switch (region 2 present) or the slider.
   if (e.config.settings_region_state[2] != 0) {
-    s.text_speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
+    e.typing.speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
   } else {
     int step = setting(e.vars, kSettingTextSpeed) / 52 + 1;
-    s.text_speed_step = step == 4 ? 0 : step;
+    e.typing.speed_step = step == 4 ? 0 : step;
   }
   // The backlog starts empty: the page lines and the three history lists.
   e.typing.page_lines.clear();

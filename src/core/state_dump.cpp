@@ -114,8 +114,8 @@ std::string dump_engine_state(const Engine& e) {
                   {"command_start", e.interpreter.command_start},
                   {"call_level", e.interpreter.call_level},
                   {"block_depth", e.interpreter.block_depth}}},
-      {"text_font", {{"name", kit::sjis_to_utf8(s.text_font_name)}, {"size", s.text_size},
-                     {"cell", s.glyph_cell_size}}},
+      {"text_font", {{"name", kit::sjis_to_utf8(e.atlas.face_name)}, {"size", e.atlas.text_size},
+                     {"cell", e.atlas.cell_size}}},
       {"message_window", message_window(e)},
   };
   return out.dump(2) + "\n";

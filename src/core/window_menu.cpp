@@ -6,7 +6,7 @@ namespace quor {
 
 void build_window_menu(Engine& e, bool windowed) {
   kit::menu_clear(e.kit);
-  e.state.standard_size_menu = false;
+  e.input.standard_size_menu = false;
   if (!windowed) return;
   const std::string quit = kit::sjis("終了");
   kit::menu_add(e.kit, "", quit);
@@ -18,7 +18,7 @@ void build_window_menu(Engine& e, bool windowed) {
   if (system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection) kit::menu_add(e.kit, quit, kit::sjis("回想終了"));
   if (e.state.window_scale != 1.0) {
     kit::menu_add(e.kit, "", kit::sjis("標準サイズ"));
-    e.state.standard_size_menu = true;
+    e.input.standard_size_menu = true;
   }
   kit::menu_add(e.kit, "", kit::sjis("最大化"));
 }

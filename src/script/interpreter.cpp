@@ -73,10 +73,9 @@ constexpr int kSimpleStepsPerClockRead = 16;
 
 bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start <= kScriptBudgetMs; }
 
-// Why the step cannot fetch yet: a message being typed, an effect the wait
-// policy waits for, the message window fading.
+// Why the step cannot fetch yet: an effect the wait policy waits for, a
+// message being typed or the message window fading.
 [[gnu::noinline]] bool asked_to_wait(Engine& e) {
-  if (e.services.typing_busy(e)) return true;
   int blocking = e.state.blocking_visual;
   if (blocking != 0) {
     // Policy 1 waits for the movie and the timed pictures (1 and 2) but not
@@ -84,7 +83,7 @@ bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start 
     int policy = system_variable(e.vars, kEffectWaitPolicy);
     if (policy == 0 || (policy == 1 && blocking < 3)) return true;
   }
-  return e.services.window_fading(e);
+  return e.services.text_holds_story(e);
 }
 
 int clamp_reported(Engine& e, int value, int low, int high, std::string_view what) {

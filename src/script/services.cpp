@@ -3,8 +3,7 @@
 namespace quor {
 
 const char* missing_service(const Services& s) {
-  if (!s.typing_busy) return "typing_busy";
-  if (!s.window_fading) return "window_fading";
+  if (!s.text_holds_story) return "text_holds_story";
   if (!s.show_message) return "show_message";
   if (!s.set_speaker) return "set_speaker";
   if (!s.refresh_quick_buttons) return "refresh_quick_buttons";
@@ -15,8 +14,7 @@ const char* missing_service(const Services& s) {
 }
 
 void set_idle_text_services(Services& s) {
-  s.typing_busy = [](Engine&) { return false; };
-  s.window_fading = [](Engine&) { return false; };
+  s.text_holds_story = [](Engine&) { return false; };
   s.show_message = [](Engine&, std::string_view) {};
   s.set_speaker = [](Engine&, std::string_view) {};
   s.refresh_quick_buttons = [](Engine&) {};

@@ -20,8 +20,9 @@ struct Engine;
 
 struct Services {
   // Set by the text module (start_text).
-  bool (*typing_busy)(Engine&) = nullptr;    // a message is still being typed
-  bool (*window_fading)(Engine&) = nullptr;  // the message window fades in or out
+  // A message is still being typed or the message window fades in or out:
+  // the story waits (asked before every step that follows a command).
+  bool (*text_holds_story)(Engine&) = nullptr;
   // A message line as the script holds it; the text module substitutes the
   // character names and makes it the pending message.
   void (*show_message)(Engine&, std::string_view text) = nullptr;

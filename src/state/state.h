@@ -42,9 +42,6 @@ struct EngineState {
   int raw_mouse_x = 0, raw_mouse_y = 0;  // surface coordinates
   int mouse_buttons = 0, previous_mouse_buttons = 0;
   int wheel = 0;
-  std::array<std::array<std::uint8_t, 256>, 2> key_buffers{};
-  int key_buffer_index = 0;  // which buffer holds this frame's keys
-  bool standard_size_menu = false;  // the menu holds an added "標準サイズ" entry
 
   // Mode fields.
   int scene_mode = kSceneStopped;
@@ -72,10 +69,6 @@ struct EngineState {
   std::string second_data_folder;
   std::string temp_folder;
   std::array<std::string, 4> default_names;
-  std::string text_font_name;
-  int text_size = 0;
-  int glyph_cell_size = 0;
-  int text_speed_step = 0;
   // Entries 0-3 the current character names, kSaveTitleEntry the save title;
   // 4-8 stay empty.
   std::array<std::string, 10> name_table;

@@ -54,7 +54,7 @@ void make_option_picture(Engine& e, KeptPicture& p, std::string_view text, std::
   kit::Image* image = kit::find_image(e.kit.images, p.image);
   if (image == nullptr) return;
   kit::fill_image(*image, 0);
-  draw_text_centred(e, text, e.config.dialog_offsets[kChoiceTextY], e.state.glyph_cell_size, *image, colour);
+  draw_text_centred(e, text, e.config.dialog_offsets[kChoiceTextY], e.atlas.cell_size, *image, colour);
   p.width = image->width;
   p.height = image->height;
   p.drawable = kit::make_drawable(e.kit, p.image);

@@ -120,14 +120,14 @@ std::uint8_t coverage_level(std::uint8_t coverage) {
 
 void build_glyph_atlas(Engine& e) {
   GlyphAtlas& a = e.atlas;
-  a.cell = std::max(1, e.state.glyph_cell_size);
+  a.cell = std::max(1, e.atlas.cell_size);
   a.states.assign(kAtlasSlots, SlotState::Unrendered);
   a.planes.assign(kAtlasSlots, {});
   a.ruby.clear();
   a.bytes = 0;
   bool bold = setting(e.vars, kSettingBoldText) != 0;
-  a.font = kit::open_font(e.kit, e.state.text_font_name, pixel_em_for(e.state.text_size), bold);
-  a.ruby_font = kit::open_font(e.kit, e.state.text_font_name, kRubyFontHeight, bold);
+  a.font = kit::open_font(e.kit, e.atlas.face_name, pixel_em_for(e.atlas.text_size), bold);
+  a.ruby_font = kit::open_font(e.kit, e.atlas.face_name, kRubyFontHeight, bold);
   a.ascent = a.font < 0 ? 0 : kit::font_metrics(e.kit, a.font).ascent;
   a.ruby_ascent = a.ruby_font < 0 ? 0 : kit::font_metrics(e.kit, a.ruby_font).ascent;
 }

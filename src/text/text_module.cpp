@@ -47,8 +47,7 @@ void set_speaker(Engine& e, std::string_view name) {
   else
     set_speaker_name(e, name);
 }
-bool typing_busy_service(Engine& e) { return typing_busy(e); }
-bool window_fading_service(Engine& e) { return window_fading(e); }
+bool text_holds_story(Engine& e) { return typing_busy(e) || window_fading(e); }
 
 }  // namespace
 
@@ -61,8 +60,7 @@ void start_text(Engine& e) {
   set_handler(table, RecordKind::face, face);
 
   Services& s = e.services;
-  s.typing_busy = typing_busy_service;
-  s.window_fading = window_fading_service;
+  s.text_holds_story = text_holds_story;
   s.show_message = show_message;
   s.set_speaker = set_speaker;
   s.refresh_quick_buttons = update_buttons;

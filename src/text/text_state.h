@@ -31,6 +31,12 @@ constexpr int kRubyFontHeight = 9;   // pixel em of ruby text
 enum class SlotState : std::uint8_t { Unrendered, Blank, Rendered };
 
 struct GlyphAtlas {
+  // The text font chosen at start-up (from the registry, the configuration
+  // and the settings); the atlas is built from it.
+  std::string face_name;  // Shift_JIS family name
+  int text_size = 0;      // points
+  int cell_size = 0;      // text size + 16 (+1 for one face)
+
   int cell = 0;       // side of a slot in pixels: text size + 16
   int font = -1;      // kit font handle of the text face; -1: every glyph is blank
   int ruby_font = -1;
@@ -59,6 +65,9 @@ struct Typing {
   std::vector<std::string> page_lines;  // messages of the current page, oldest first
   int read_position = 1;                // 1-based byte index into the newest page line
   int state = kTypingIdle;
+  // Characters a frame: 1-4, or 0 for whole messages at once (from the
+  // text speed settings at the game-state initialisation).
+  int speed_step = 0;
   int column = 0;     // half-width cells
   int line = 0;
   int left_offset = 0;  // px added to every x; the face width while a face shows

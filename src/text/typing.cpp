@@ -150,7 +150,7 @@ void start_pending_message(Engine& e) {
     t.name_plate = 0;
     t.speaker.clear();
   }
-  if (e.state.text_speed_step == 0) {
+  if (e.typing.speed_step == 0) {
     t.state = kTypingFinish;
     system_variable(e.vars, kWindowShownVariable) = 1;
   }
@@ -161,7 +161,7 @@ void start_pending_message(Engine& e) {
 bool keep_typing(const Engine& e, int units) {
   const EngineState& s = e.state;
   if (s.auto_mode != 0 && setting(e.vars, kSettingAutoSpeed) != 255) return false;
-  return s.skip_mode != 0 || e.typing.state == kTypingFinish || units < s.text_speed_step;
+  return s.skip_mode != 0 || e.typing.state == kTypingFinish || units < e.typing.speed_step;
 }
 
 // The closing bracket of the command that starts at `open`, or npos.

@@ -122,7 +122,7 @@ TEST_F(Input, WheelTowardThePlayerEndsThePageOrFinishesTheMessage) {
   EXPECT_EQ(rig.e.sound.voice, -1);  // the voice stops unless it is set to go on
   play_voice_clip();
   rig.g(63) = 1;
-  rig.e.state.text_speed_step = 1;
+  rig.e.typing.speed_step = 1;
   hand_over_message(rig.e, kit::sjis("あいうえお"));
   type_message_frame(rig.e);
   rig.kit.input.wheel = -2;
@@ -256,7 +256,7 @@ TEST_F(Input, DraggedWindowSizeOffersTheStandardSizeOnce) {
   EXPECT_FALSE(kit::menu_has(rig.kit, standard));
   EXPECT_DOUBLE_EQ(rig.e.state.window_scale, 1.0);
   EXPECT_DOUBLE_EQ(kit::window_scale(rig.kit), 1.0);
-  EXPECT_FALSE(rig.e.state.standard_size_menu);
+  EXPECT_FALSE(rig.e.input.standard_size_menu);
 }
 
 TEST_F(Input, PanicPictureClosesWithAClick) {

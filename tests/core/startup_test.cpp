@@ -109,7 +109,7 @@ TEST_F(GameFolder, RegistrySectionFallsBackToTheTitleAndNamesChangeOnlyWhenDiffe
   EXPECT_EQ(e.state.name_table[2], "Ren");
   EXPECT_EQ(e.state.name_table[3], "Sora");  // valid lines after a bad one still count
   EXPECT_EQ(e.state.names_changed, 1);
-  EXPECT_EQ(e.state.text_font_name, kit::sjis("ＩＰＡ明朝"));
+  EXPECT_EQ(e.atlas.face_name, kit::sjis("ＩＰＡ明朝"));
   EXPECT_EQ(e.state.screen_width, 800);
   EXPECT_EQ(setting(e.vars, 67), 180);
   EXPECT_EQ(setting(e.vars, 69), 127);
@@ -142,9 +142,9 @@ TEST(Startup, TextSizeFromStepAndFace) {
   e.config.prefer_meiryo = true;
   setting(e.vars, 53) = 1;
   choose_text_font(e, {kit::sjis("メイリオ")});
-  EXPECT_EQ(e.state.text_font_name, kit::sjis("メイリオ"));
-  EXPECT_EQ(e.state.text_size, 23);
-  EXPECT_EQ(e.state.glyph_cell_size, 39);
+  EXPECT_EQ(e.atlas.face_name, kit::sjis("メイリオ"));
+  EXPECT_EQ(e.atlas.text_size, 23);
+  EXPECT_EQ(e.atlas.cell_size, 39);
 }
 
 TEST(Startup, SecondCopyIsRefusedWhileTheFirstHoldsTheLock) {

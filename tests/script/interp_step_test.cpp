@@ -177,10 +177,7 @@ TEST_F(StepTest, WaitsBeforeFetching) {
   }
   // A message still being typed and a fading window hold the step too.
   start("!V1=V1+1\n");
-  rig.e.services.typing_busy = [](Engine&) { return true; };
-  EXPECT_EQ(interpreter_step(rig.e), kStepYield);
-  rig.e.services.typing_busy = [](Engine&) { return false; };
-  rig.e.services.window_fading = [](Engine&) { return true; };
+  rig.e.services.text_holds_story = [](Engine&) { return true; };
   EXPECT_EQ(interpreter_step(rig.e), kStepYield);
   EXPECT_EQ(rig.var(1), 0);
 }

@@ -24,14 +24,13 @@ struct TextRig : EngineRig {
   // window is laid out and the atlas is built.
   explicit TextRig(const std::function<void(TextRig&)>& configure = {}, int width = 640, int height = 480)
       : EngineRig(width, height) {
-    EngineState& s = e.state;
-    s.text_font_name = kit::sjis("ＭＳ ゴシック");
-    s.text_size = 14;
-    s.glyph_cell_size = 30;
-    s.text_speed_step = 0;
+      e.atlas.face_name = kit::sjis("ＭＳ ゴシック");
+    e.atlas.text_size = 14;
+    e.atlas.cell_size = 30;
+    e.typing.speed_step = 0;
     e.config.layout_a = e.config.layout_b = small_layout();
     e.config.name_plate = {120, 30, 10, -34, 100, 24, 8, 3};
-    setting(e.vars, 67) = 255;
+    setting(e.vars, kSettingWindowOpacity) = 255;
     if (configure) configure(*this);
     init_message_window(e);
     build_glyph_atlas(e);

@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 test::TextRig make_rig(bool hanging_indent, int speed = 0) {
   return test::TextRig([&](test::TextRig& r) {
     r.e.config.hanging_indent = hanging_indent;
-    r.e.state.text_speed_step = speed;
+    r.e.typing.speed_step = speed;
   });
 }
 

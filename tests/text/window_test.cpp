@@ -45,7 +45,7 @@ TEST(WindowFade, HideFadesOutOverTwelveFramesAndAClickFadesItBack) {
 }
 
 TEST(WindowFade, AMessageFadesAHiddenWindowInOverFiveFrames) {
-  test::TextRig rig([](test::TextRig& r) { r.e.state.text_speed_step = 1; });
+  test::TextRig rig([](test::TextRig& r) { r.e.typing.speed_step = 1; });
   rig.type("あいう", 1);
   Opacities out = fade_frames(rig.e, 6);
   EXPECT_EQ(out, (Opacities{{50, 50}, {100, 100}, {150, 150}, {200, 200}, {250, 250}, {255, 255}}));
@@ -70,8 +70,10 @@ TEST(WindowCommands, OpenAndCloseOnlyChangeWhatNeedsIt) {
   EXPECT_EQ(rig.sys(kWindowShownVariable), 0);
   close_window(rig.e);
   EXPECT_FALSE(window_fading(rig.e));
+  EXPECT_FALSE(rig.e.services.text_holds_story(rig.e));
   open_window(rig.e);
   EXPECT_EQ(rig.e.window.fade_in, 1);
+  EXPECT_TRUE(rig.e.services.text_holds_story(rig.e)) << "the story waits while the window fades in";
 }
 
 // A 9 x 9 parts picture: each 3 x 3 piece in its own colour.
