@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
+#include "kit/bytes.h"
 
 namespace quor::test {
 
@@ -87,7 +88,7 @@ class CommandRig {
 inline int record_arguments(const std::vector<std::uint8_t>& file, RecordKind kind, int nth = 0) {
   constexpr std::size_t kHeader = 16;
   if (file.size() < kHeader) return -1;
-  std::size_t code_size = file[4] | file[5] << 8 | file[6] << 16 | static_cast<std::size_t>(file[7]) << 24;
+  std::size_t code_size = kit::read_u32(file, 4);
   std::size_t at = kHeader, end = std::min(file.size(), kHeader + code_size);
   while (at + 4 <= end && file[at + 2] != 0) {
     if (file[at + 3] == static_cast<std::uint8_t>(kind) && nth-- == 0) return static_cast<int>(at + 4);
