@@ -267,6 +267,17 @@ void finish_typing(Engine& e) {
 
 bool typing_busy(const Engine& e) { return e.typing.state != kTypingIdle || !e.typing.pending.empty(); }
 
+void apply_text_speed(Engine& e) {
+  constexpr int kSliderStep = 52;     // slider units per speed step
+  constexpr int kInstantFrom = 208;   // four steps up: whole messages at once
+  if (e.config.settings_region_state[2] != 0) {
+    e.typing.speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
+    return;
+  }
+  const int slider = std::clamp(setting(e.vars, kSettingTextSpeed), 0, 255);  // saved settings are outside data
+  e.typing.speed_step = slider >= kInstantFrom ? 0 : slider / kSliderStep + 1;
+}
+
 void auto_wait(Engine& e, int length) {
   EngineState& s = e.state;
   if (s.auto_mode != 0) s.auto_countdown = (length / 15 + 5) * (s.auto_mode + 1);

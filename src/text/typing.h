@@ -58,6 +58,11 @@ void redraw_page(Engine&, std::uint32_t colour, std::span<const std::string> lin
 void set_speaker_name(Engine&, std::string_view name, std::int64_t colour = -1);
 // Clears the speaker when a new scene starts.
 void clear_speaker(Engine&);
+// The characters typed a frame, from the settings: the two-way switch when
+// the settings screen offers it (2, or 0 with instant text), else the
+// slider's value / 52 + 1 below 208 and 0 (whole messages at once) from 208.
+// Run by the game-state initialisation and when the settings screen closes.
+void apply_text_speed(Engine&);
 // In auto mode: the frames to wait after a message of `length` bytes.
 void auto_wait(Engine&, int length);
 
