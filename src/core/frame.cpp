@@ -44,6 +44,7 @@ void compose_frame(Engine& e) {
     draw_panic_picture(e);
   } else if (system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) {
     draw_objects(e, 1);
+    end_scene_effects(e);  // nothing of the scene is drawn to run them
   } else if (draw_running_scene(e)) {
     transition_frame(e);
     kit::set_blend(e.kit, kit::Blend::Alpha, 255);
