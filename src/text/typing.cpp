@@ -133,7 +133,8 @@ bool run_text_command(Engine& e, std::string_view command) {
     return true;
   }
   if (keyword == "S") {
-    e.typing.char_delay = parse_integer(argument);
+    // A negative delay reads as none: its countdown would never reach 0.
+    e.typing.char_delay = std::max(0, parse_integer(argument));
     e.typing.delay_countdown = e.typing.char_delay;
     return true;
   }

@@ -16,10 +16,13 @@
 // In-text commands: [~ruby] [=] [U] [U CV] [U SE] [CV name] [SE name]
 // [BG name] [FACE name] [W ms] [S frames]; anything else is ignored.
 //
-// Decision: a wait that an in-text command starts ([=] and [U ...]) holds
-// the typing until it ends (a click, or the end of the voice or effect), so
-// that the rest of the message appears after the wait rather than on the
-// next frame.
+// Decisions:
+// - A wait that an in-text command starts ([=] and [U ...]) holds the
+//   typing until it ends (a click, or the end of the voice or effect), so
+//   that the rest of the message appears after the wait rather than on the
+//   next frame.
+// - [S n] with n below 0 is [S 0]: a negative countdown never ran down, and
+//   the message stopped for good.
 #include <cstdint>
 #include <span>
 #include <string>
