@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include "graphics/compose.h"
+#include "graphics/moves.h"
 #include "graphics/objects.h"
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
@@ -36,14 +37,15 @@ void compose_frame(Engine& e) {
   kit::set_draw_target(e.kit, kit::kBackBuffer);
   if (!background_covers_target(e)) kit::clear_target(e.kit);
   kit::set_blend(e.kit, kit::Blend::Alpha, 255);
-  if (draw_movie(e)) {
-    s.frame_skip = 0;  // a playing movie takes the whole frame
+  if (draw_movie(e) || draw_scroll(e)) {
+    s.frame_skip = 0;  // a playing movie or a running scroll takes the whole frame
     return;
   }
   if (s.overlay == kOverlayPanic) {
     draw_panic_picture(e);
   } else if (system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) {
     draw_objects(e, 1);
+    end_scene_effects(e);  // nothing of the scene is drawn to run them
   } else if (draw_running_scene(e)) {
     transition_frame(e);
     kit::set_blend(e.kit, kit::Blend::Alpha, 255);

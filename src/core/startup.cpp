@@ -16,6 +16,7 @@
 #include "kit/sjis.h"
 #include "script/interpreter.h"
 #include "text/glyphs.h"
+#include "text/typing.h"
 #include "text/window.h"
 #include "sound/sound.h"
 
@@ -143,13 +144,7 @@ void initialise_game_state(Engine& e) {
   system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
   for (int k = 0; k < 4; ++k)
     write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kSettingCustomOptions + k));
-  // Text speed step: the two-way speed switch (region 2 present) or the slider.
-  if (e.config.settings_region_state[2] != 0) {
-    e.typing.speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
-  } else {
-    int step = setting(e.vars, kSettingTextSpeed) / 52 + 1;
-    e.typing.speed_step = step == 4 ? 0 : step;
-  }
+  apply_text_speed(e);
   // The backlog starts empty: the page lines and the three history lists.
   e.typing.page_lines.clear();
   e.backlog_lists = BacklogLists{};

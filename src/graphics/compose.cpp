@@ -169,8 +169,9 @@ int compose_background_image(Engine& e, std::string_view given) {
   }
   std::vector<SetEntry> entries = set_entries(list, header, kBackgroundEntries);
   for (std::size_t j = 0; j < entries.size(); ++j) {
-    int x = j == 0 ? 0 : entries[j].x, y = j == 0 ? 0 : entries[j].y;
-    blend_image(e.kit.images, image, x, y, load_named_graphic(e, entries[j].name));
+    const bool base = j == 0;  // the base picture lies at the corner whatever its line says
+    blend_image(e.kit.images, image, base ? 0 : entries[j].part_x, base ? 0 : entries[j].part_y,
+                load_named_graphic(e, entries[j].name));
   }
   return image;
 }

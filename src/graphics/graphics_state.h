@@ -87,6 +87,13 @@ struct SpriteSlot {
   int opacity = 255;
 };
 
+// A running SCROLL: its picture alone is the frame.
+struct ScrollView {
+  int image = kit::kNoHandle;     // the picture (the graphic cache's); kNoHandle when no scroll runs
+  int drawable = kit::kNoHandle;  // made again from `image` when the drawables were lost
+  int x = 0, y = 0;               // the picture's top-left on the logical screen
+};
+
 struct Layers {
   // Background.
   std::string background_name;    // normalised; empty = none
@@ -108,6 +115,7 @@ struct Layers {
   int overlay_drawable = kit::kNoHandle;
 
   int shake_x = 0, shake_y = 0;  // computed each scene frame
+  ScrollView scroll;
   int scene_image = kit::kNoHandle;  // the last picture made for a save thumbnail
 };
 

@@ -79,8 +79,8 @@ bool show_background_set(Engine& e, const std::string& name) {
     int entry = get_background_part(e, part.name);
     l.parts[j - 1] = entry;
     if (entry >= 0) {
-      e.graphic_cache.background_parts[entry].x = part.has_comma ? part.x : 0;
-      e.graphic_cache.background_parts[entry].y = part.has_comma ? part.y : 0;
+      e.graphic_cache.background_parts[entry].x = part.part_x;
+      e.graphic_cache.background_parts[entry].y = part.part_y;
     }
     l.part_count = static_cast<int>(j);
   }
@@ -135,7 +135,7 @@ void show_sprite_slot(Engine& e, int i) {
   if (body < 0) return;
   const PartEntry& body_entry = e.graphic_cache.sprite_bodies[body];
   slot.x = centre - body_entry.width / 2;
-  slot.y = placed_y(e, body_entry.height, entries[0].x);  // the body line's first number is its Y
+  slot.y = placed_y(e, body_entry.height, entries[0].body_y);
   slot.entries[0] = body;
   slot.entry_count = 1;
   for (std::size_t j = 1; j < entries.size(); ++j) {
@@ -143,8 +143,8 @@ void show_sprite_slot(Engine& e, int i) {
     slot.entries[j] = part;
     slot.entry_count = static_cast<int>(j) + 1;
     if (part >= 0) {
-      e.graphic_cache.sprite_parts[part].x = entries[j].has_comma ? entries[j].x : 0;
-      e.graphic_cache.sprite_parts[part].y = entries[j].has_comma ? entries[j].y : 0;
+      e.graphic_cache.sprite_parts[part].x = entries[j].part_x;
+      e.graphic_cache.sprite_parts[part].y = entries[j].part_y;
     }
   }
 }

@@ -92,18 +92,31 @@ void scroll_picture(Engine& e, std::string_view name, int direction, int speed) 
   const EngineState& s = e.state;
   ScrollPath path = scroll_path(direction, s.screen_width, s.screen_height, w, h);
   show_final_view(e, picture, path);
+  ScrollView& view = e.layers.scroll;
+  view.image = picture;
+  view.drawable = drawable;
   int units = 1 << std::clamp(speed, 0, 5);
   for (int t = 0; t < path.travel; t += units) {
     if (kit::process_messages(e.kit) != 0 || kit::mouse_buttons(e.kit) != 0) break;
-    kit::set_draw_target(e.kit, kit::kBackBuffer);
-    kit::clear_target(e.kit);
-    kit::set_blend(e.kit, kit::Blend::Alpha, 255);
-    kit::draw_image(e.kit, s.screen_offset_x + path.start_x + t * path.dx,
-                    s.screen_offset_y + path.start_y + t * path.dy, drawable, false);
-    kit::present(e.kit);
+    view.x = path.start_x + t * path.dx;
+    view.y = path.start_y + t * path.dy;
+    e.services.inner_frame(e);  // draws the view through draw_scroll, and keeps the music fed
   }
-  kit::delete_drawable(e.kit, drawable);
+  kit::delete_drawable(e.kit, view.drawable);
+  view = ScrollView{};
   update_menu_items(e.kit, e.vars, e.state, kMenuFree);
+}
+
+bool draw_scroll(Engine& e) {
+  ScrollView& view = e.layers.scroll;
+  if (view.image == kit::kNoHandle) return false;
+  if (kit::find_drawable(e.kit, view.drawable) == nullptr) view.drawable = kit::make_drawable(e.kit, view.image);
+  const EngineState& s = e.state;
+  kit::set_draw_target(e.kit, kit::kBackBuffer);
+  kit::clear_target(e.kit);  // a picture narrower than the screen leaves black beside it
+  kit::set_blend(e.kit, kit::Blend::Alpha, 255);
+  kit::draw_image(e.kit, s.screen_offset_x + view.x, s.screen_offset_y + view.y, view.drawable, false);
+  return true;
 }
 
 }  // namespace quor

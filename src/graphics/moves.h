@@ -1,8 +1,9 @@
 #pragma once
-// Blocking effects that run their own frame loop: the sprite moves, which
-// keep the whole frame alive through the engine's inner frame, and the scroll
-// of a large picture, which draws only that picture until it ends or a mouse
-// button is pressed.
+// Blocking effects that run their own frame loop: the sprite moves and the
+// scroll of a large picture. Each frame of their loops is core's inner frame
+// (input, sound and picture), so the music stream is fed and the window
+// stays alive however long they last; the scroll's frames show only its
+// picture until it ends or a mouse button is pressed.
 #include <string_view>
 
 #include "graphics/graphics_state.h"
@@ -20,5 +21,7 @@ void move_sprite(Engine&, SpriteMove kind, int slot, int duration, int x, int y)
 // 3 its right; speed 0-5 moves 1, 2, 4 ... 32 pixels a frame. The final view
 // becomes the background at once.
 void scroll_picture(Engine&, std::string_view name, int direction, int speed);
+// The frame of a running scroll: its picture alone. False when none runs.
+bool draw_scroll(Engine&);
 
 }  // namespace quor

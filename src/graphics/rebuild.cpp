@@ -15,6 +15,7 @@ void delete_every_drawable(kit::Kit& kit) {
 void forget_graphics_drawables(Engine& e) {
   e.layers.background_drawable = kit::kNoHandle;
   e.layers.overlay_drawable = kit::kNoHandle;
+  e.layers.scroll.drawable = kit::kNoHandle;  // a running scroll makes it again from its picture
   e.transition.snapshot = kit::kNoHandle;
   e.transition.rule = kit::kNoHandle;
   e.objects.drawables.assign(e.objects.pictures.size(), kit::kNoHandle);

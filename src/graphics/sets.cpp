@@ -50,9 +50,11 @@ std::vector<SetEntry> set_entries(const std::vector<std::string>& list, int head
     if (!line.empty() && line[0] == '#') break;
     SetEntry entry;
     entry.name = list_field(line, 0);
-    entry.has_comma = line.find(',') != std::string::npos;
-    entry.x = integer_field(line, 1);
-    entry.y = integer_field(line, 2);
+    entry.body_y = integer_field(line, 1);
+    if (line.find(',') != std::string::npos) {
+      entry.part_x = integer_field(line, 1);
+      entry.part_y = integer_field(line, 2);
+    }
     entries.push_back(std::move(entry));
   }
   return entries;

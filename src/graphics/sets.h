@@ -3,6 +3,11 @@
 // followed by entry lines up to the next line starting with "#" or the end
 // of the list. Entry lines are "NAME[,X[,Y]]" (fields separated by "," or
 // ":"); the first entry is the base picture, the others its parts.
+//
+// A part stands at X, Y only when its line holds a comma: a line whose
+// fields are separated by ":" alone stands at 0, 0. Every reader of part
+// lines (backgrounds, sprites, faces, the gallery) takes the offset from
+// here, so they all place a part alike.
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +29,8 @@ int find_set(const std::vector<std::string>& list, std::string_view name);
 
 struct SetEntry {
   std::string name;
-  int x = 0, y = 0;
-  bool has_comma = false;
+  int body_y = 0;              // field 1: a sprite body line's vertical offset
+  int part_x = 0, part_y = 0;  // a part line's offset: fields 1 and 2 after a comma, else 0
 };
 // Up to `max_entries` entry lines after the header at `header`.
 std::vector<SetEntry> set_entries(const std::vector<std::string>& list, int header, int max_entries);

@@ -313,6 +313,15 @@ void end_transition(Engine& e) {
   effect_speed(e) = 0;
 }
 
+void end_scene_effects(Engine& e) {
+  if (e.transition.kind != 0) end_transition(e);
+  Shake& shake = e.transition.shake;
+  if (shake.mode == 0) return;
+  shake.mode = 0;
+  e.layers.shake_x = e.layers.shake_y = 0;
+  e.state.blocking_visual = 0;
+}
+
 void cut_transition(Engine& e) {
   system_variable(e.vars, kEffectCut) = 1;
   end_transition(e);

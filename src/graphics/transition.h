@@ -29,6 +29,10 @@ void transition_frame(Engine&);
 void cut_transition(Engine&);
 // Ends the transition: kind 0, no blocking, snapshot deleted, speed S11 0.
 void end_transition(Engine&);
+// Ends a running transition and a running shake at once. For frames that
+// draw nothing of the scene (the objects-only mode): nothing would advance
+// them, and the story they hold could never go on.
+void end_scene_effects(Engine&);
 
 // Fills a new screen-sized 8-bit mask with pattern 0-5 (no rule image).
 void build_mask(Engine&, int pattern);

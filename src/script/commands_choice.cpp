@@ -13,6 +13,9 @@
 //   sends the story on to the block's close record: staying on the
 //   CLICKMAP would open it again every frame, a block deeper each time,
 //   until the blocks nest too deep and the story stops.
+// - A SELECT whose options are all switched off is reported and goes on to
+//   the block's close record the same way: a menu with nothing to click
+//   could never be left.
 #include <string>
 
 #include "core/engine.h"
@@ -89,7 +92,7 @@ int select(Engine& e, const CommandRecord& r) {
   OptionLines lines;
   if (!open_choice(e, r, 2, lines)) return kStepYield;
   int preset = preset_code == kOperandNone ? 0 : read_expression_operand(e, preset_code);
-  collect_options(e, lines);
+  const bool nothing_offered = collect_options(e, lines) < 0;
   if (preset != 0) {
     CommandRecord option;
     if (preset > 0 && preset <= static_cast<int>(lines.offsets.size()) &&
@@ -98,6 +101,11 @@ int select(Engine& e, const CommandRecord& r) {
       return kStepContinue;
     }
     report_script_error(e, "選択肢の番号が範囲外: ", std::to_string(preset));
+  }
+  if (nothing_offered) {
+    report_script_error(e, "選べる選択肢がない");
+    e.interpreter.program_counter = lines.end_offset;
+    return kStepYield;
   }
   e.services.show_choices(e);
   return kStepYield;

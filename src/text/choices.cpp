@@ -202,6 +202,7 @@ void show_click_map(Engine& e, std::string_view name) {
     return;
   }
   e.state.scene_mode = kSceneClickMap;
+  hit_test(e);  // a mouse already over an area lights it and takes the first click
 }
 
 void draw_click_map(Engine& e) {

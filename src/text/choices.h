@@ -17,6 +17,8 @@
 // - Up to 20 areas, one per option line, each with its own glow.
 // - A map with no area is reported and not shown, like a missing map: it
 //   could never be left by a click.
+// - A click map hit-tests the mouse when it opens, as the menu does, so a
+//   mouse resting over an area chooses it with the first click.
 #include <cstdint>
 #include <string_view>
 

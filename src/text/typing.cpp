@@ -133,7 +133,8 @@ bool run_text_command(Engine& e, std::string_view command) {
     return true;
   }
   if (keyword == "S") {
-    e.typing.char_delay = parse_integer(argument);
+    // A negative delay reads as none: its countdown would never reach 0.
+    e.typing.char_delay = std::max(0, parse_integer(argument));
     e.typing.delay_countdown = e.typing.char_delay;
     return true;
   }
@@ -266,6 +267,17 @@ void finish_typing(Engine& e) {
 }
 
 bool typing_busy(const Engine& e) { return e.typing.state != kTypingIdle || !e.typing.pending.empty(); }
+
+void apply_text_speed(Engine& e) {
+  constexpr int kSliderStep = 52;     // slider units per speed step
+  constexpr int kInstantFrom = 208;   // four steps up: whole messages at once
+  if (e.config.settings_region_state[2] != 0) {
+    e.typing.speed_step = setting(e.vars, kSettingInstantText) == 0 ? 2 : 0;
+    return;
+  }
+  const int slider = std::clamp(setting(e.vars, kSettingTextSpeed), 0, 255);  // saved settings are outside data
+  e.typing.speed_step = slider >= kInstantFrom ? 0 : slider / kSliderStep + 1;
+}
 
 void auto_wait(Engine& e, int length) {
   EngineState& s = e.state;

@@ -16,10 +16,13 @@
 // In-text commands: [~ruby] [=] [U] [U CV] [U SE] [CV name] [SE name]
 // [BG name] [FACE name] [W ms] [S frames]; anything else is ignored.
 //
-// Decision: a wait that an in-text command starts ([=] and [U ...]) holds
-// the typing until it ends (a click, or the end of the voice or effect), so
-// that the rest of the message appears after the wait rather than on the
-// next frame.
+// Decisions:
+// - A wait that an in-text command starts ([=] and [U ...]) holds the
+//   typing until it ends (a click, or the end of the voice or effect), so
+//   that the rest of the message appears after the wait rather than on the
+//   next frame.
+// - [S n] with n below 0 is [S 0]: a negative countdown never ran down, and
+//   the message stopped for good.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,6 +61,11 @@ void redraw_page(Engine&, std::uint32_t colour, std::span<const std::string> lin
 void set_speaker_name(Engine&, std::string_view name, std::int64_t colour = -1);
 // Clears the speaker when a new scene starts.
 void clear_speaker(Engine&);
+// The characters typed a frame, from the settings: the two-way switch when
+// the settings screen offers it (2, or 0 with instant text), else the
+// slider's value / 52 + 1 below 208 and 0 (whole messages at once) from 208.
+// Run by the game-state initialisation and when the settings screen closes.
+void apply_text_speed(Engine&);
 // In auto mode: the frames to wait after a message of `length` bytes.
 void auto_wait(Engine&, int length);
 

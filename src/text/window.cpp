@@ -326,8 +326,8 @@ void set_face(Engine& e, std::string_view given, int effect) {
       f.part_picture = entries[1].name;
       f.part_drawable = kit::make_drawable(e.kit, load_graphic(e, f.part_picture));
       f.shown = 2;
-      f.part_x = entries[1].x;
-      f.part_y = entries[1].y;
+      f.part_x = entries[1].part_x;
+      f.part_y = entries[1].part_y;
     }
   }
   if (effect >= 0) start_transition(e, effect);

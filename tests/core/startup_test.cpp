@@ -11,6 +11,7 @@
 #include "kit/files.h"
 #include "kit/host.h"
 #include "kit/sjis.h"
+#include "support/engine_rig.h"
 #include "support/paths.h"
 
 namespace quor {
@@ -145,6 +146,27 @@ TEST(Startup, TextSizeFromStepAndFace) {
   EXPECT_EQ(e.atlas.face_name, kit::sjis("メイリオ"));
   EXPECT_EQ(e.atlas.text_size, 23);
   EXPECT_EQ(e.atlas.cell_size, 39);
+}
+
+// The speed step a game starts with (and GAMEINIT gives): the slider's
+// value / 52 + 1 up to 207, whole messages at once from 208; or the two-way
+// switch when the settings screen offers it (region 2).
+TEST(Startup, TextSpeedStepFromTheSliderOrTheTwoWaySwitch) {
+  test::EngineRig rig;
+  struct Case {
+    bool two_way;
+    int slider, instant, step;
+  } cases[] = {{false, 0, 0, 1},   {false, 51, 0, 1},  {false, 52, 0, 2}, {false, 155, 0, 3},
+               {false, 156, 0, 4}, {false, 207, 0, 4}, {false, 208, 0, 0}, {false, 255, 1, 0},
+               {true, 255, 0, 2},  {true, 0, 1, 0},
+               {false, -60, 0, 1}, {false, 300, 0, 0}};  // a damaged save: read as 0 and 255
+  for (const Case& c : cases) {
+    rig.e.config.settings_region_state[2] = c.two_way ? 1 : 0;
+    rig.g(kSettingTextSpeed) = c.slider;
+    rig.g(kSettingInstantText) = c.instant;
+    initialise_game_state(rig.e);
+    EXPECT_EQ(rig.e.typing.speed_step, c.step) << "slider " << c.slider << (c.two_way ? ", two-way" : "");
+  }
 }
 
 TEST(Startup, SecondCopyIsRefusedWhileTheFirstHoldsTheLock) {

@@ -299,6 +299,28 @@ TEST(SceneCommands, ShakeSwingsForItsStepsAndHoldsTheScript) {
   }
 }
 
+// Under OBJECT ONLY the frame shows the objects alone. A transition or a
+// shake, which nothing would draw or advance, ends at once instead of
+// holding the story for good (clicks cannot cut a sprite command's
+// transition, forced effects or a shake).
+TEST(SceneCommands, TransitionsAndShakesEndAtOnceUnderObjectsOnly) {
+  const char* cases[] = {"@SPR A,2", "!S3 = 1\n@BG RED,2", "@BG RED,137", "@UPDATE 14", "@SHAKE 0,0,0"};
+  for (const char* command : cases) {
+    SCOPED_TRACE(command);
+    auto rig = scene_rig();
+    ASSERT_TRUE(rig->run("@BG BLUE,4"));
+    EXPECT_TRUE(rig->run(std::string("@OBJECT ONLY\n") + command + "\n!V1 = 1", 10));
+    EXPECT_EQ(rig->var(1), 1);
+    EXPECT_EQ(rig->g.e.transition.kind, 0);
+    EXPECT_EQ(rig->g.e.transition.shake.mode, 0);
+    EXPECT_EQ(rig->g.e.state.blocking_visual, 0);
+    EXPECT_EQ(rig->pixel(30, 30), 0u);  // the objects alone: there are none
+    EXPECT_TRUE(rig->run("@OBJECT OFF"));
+    EXPECT_EQ(rig->g.e.layers.shake_x, 0);
+    EXPECT_NE(rig->pixel(0, 0), 0u);  // the scene again, standing still
+  }
+}
+
 TEST(SceneCommands, ScrollStoppedByAPressLeavesTheFinalViewAndTheScriptGoesOn) {
   auto rig = scene_rig();
   int before = kit::presented_frames(rig->g.kit);

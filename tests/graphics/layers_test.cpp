@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/cache.h"
+#include "graphics/compose.h"
 #include "core/frame.h"
 #include "graphics/layers.h"
 #include "graphics/sets.h"
@@ -27,13 +28,12 @@ TEST(SetLists, EntriesEndAtTheNextHeaderOrTheListEnd) {
   std::vector<SetEntry> a = set_entries(list, find_set(list, "#A"), 7);
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[0].name, "BODY");
-  EXPECT_EQ(a[0].x, 12);
-  EXPECT_EQ(a[1].x * 10 + a[1].y, 34);
+  EXPECT_EQ(a[0].body_y, 12);
+  EXPECT_EQ(a[1].part_x * 10 + a[1].part_y, 34);
   std::vector<SetEntry> b = set_entries(list, 3, 2);
   ASSERT_EQ(b.size(), 2u);  // the caller's maximum
-  EXPECT_FALSE(b[0].has_comma);
-  EXPECT_EQ(b[1].x, -5);
-  EXPECT_EQ(b[1].y, 16);
+  EXPECT_EQ(b[1].part_x, -5);
+  EXPECT_EQ(b[1].part_y, 16);
   EXPECT_TRUE(set_entries(list, find_set(list, "#LAST"), 5).empty());
 }
 
@@ -184,6 +184,42 @@ TEST(Background, ColoursSetsAndPlainPictures) {
   g.e.graphic_cache.background_sets.insert(g.e.graphic_cache.background_sets.end(), {"#BARE", ",3,4"});
   set_background(g.e, "#BARE", -1);  // a line with no name is no picture ...
   EXPECT_EQ(g.e.graphic_cache.count, cached);  // ... and does not empty the cache
+}
+
+// A part line gives its X and Y only when it holds a comma; a line whose
+// fields are separated by ":" alone stands at 0, 0. The background command,
+// the gallery's composed background and the sprite parts read it alike.
+TEST(SetLists, PartLinesWithoutACommaStandAtTheOrigin) {
+  struct Case {
+    const char* line;
+    int x, y;
+  } cases[] = {{"DOT,10,11", 10, 11}, {"DOT:10:11", 0, 0}, {"DOT,10:11", 10, 11},
+               {"DOT:10,11", 10, 11}, {"DOT", 0, 0}};
+  for (const Case& c : cases) {
+    GraphicsEngine g;
+    g.add_picture("ROOM", 64, 48, 0xFF000000);
+    g.add_picture("BODY", 40, 40, 0xFF000000);
+    g.add_picture("DOT", 2, 2, 0xFFFFFFFF);
+    g.e.graphic_cache.background_sets = lines({"#SET", "room", c.line});
+    g.e.graphic_cache.sprite_sets = lines({"#SET", "body", c.line});
+
+    set_background(g.e, "#SET", -1);
+    const PartEntry& background_part = g.e.graphic_cache.background_parts.at(g.e.layers.parts[0]);
+    EXPECT_EQ(background_part.x, c.x) << c.line;
+    EXPECT_EQ(background_part.y, c.y) << c.line;
+
+    int image = compose_background_image(g.e, "#SET");
+    const kit::Image& composed = *kit::find_image(g.kit.images, image);
+    EXPECT_EQ(composed.pixels[static_cast<std::size_t>(c.y * 64 + c.x)] & 0xFFFFFF, 0xFEFEFEu) << c.line;
+    EXPECT_EQ(composed.pixels[static_cast<std::size_t>((c.y + 2) * 64 + c.x + 2)] & 0xFFFFFF, 0u) << c.line;
+
+    std::string_view names[] = {"SET"};
+    set_sprite_names(g.e, names);
+    set_sprites(g.e, -1);
+    const PartEntry& sprite_part = g.e.graphic_cache.sprite_parts.at(g.e.layers.slots[0].entries[1]);
+    EXPECT_EQ(sprite_part.x, c.x) << c.line;
+    EXPECT_EQ(sprite_part.y, c.y) << c.line;
+  }
 }
 
 TEST(Background, CommandRulesForEffectsSkipAndSprites) {

@@ -107,5 +107,25 @@ TEST_F(Scroll, AMousePressStopsItAtOnce) {
   EXPECT_FALSE(save_entry_enabled()) << "a missing picture scrolls nothing and leaves the menu alone";
 }
 
+// The scroll's frames are the engine's frames: a display change or a lost
+// device in the middle (all drawables made again) leaves the picture
+// scrolling on.
+TEST_F(Scroll, ItsFramesShowThePictureEvenAfterTheDrawablesAreLost) {
+  static std::vector<std::uint32_t> tops;
+  tops.clear();
+  g.e.services.inner_frame = [](Engine& e) {
+    if (tops.size() == 2) {
+      kit::delete_all_drawables(e.kit);
+      rebuild_drawables(e, true);
+    }
+    compose_frame(e);
+    tops.push_back(e.kit.back_buffer.pixels[0] & 0xFFFFFF);
+    kit::present(e.kit);
+    return 0;
+  };
+  scroll_picture(g.e, "TALL", 0, 5);  // travel 152 at 32 a frame
+  EXPECT_EQ(tops, (std::vector<std::uint32_t>{0x009800, 0x007800, 0x005800, 0x003800, 0x001800}));
+}
+
 }  // namespace
 }  // namespace quor

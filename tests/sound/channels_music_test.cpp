@@ -2,10 +2,7 @@
 // entries of a music archive, and loose Ogg files when there is none.
 #include <cmath>
 
-#include "kit/files.h"
-#include "resources/archive_pack.h"
 #include "sound/channels_rig.h"
-#include "sound/wady.h"
 
 namespace quor {
 namespace {
@@ -13,24 +10,9 @@ namespace {
 using test::plays;
 using test::reported;
 using test::SoundRig;
+using test::tone_stream;
 
 constexpr std::size_t kFrame = 735;  // mixer frames in one 60 Hz frame
-
-// A mono WADY stream of a tone at the mixer's rate (the mixer then passes
-// it through unchanged).
-std::vector<std::uint8_t> tone_stream(double hz, double seconds, std::uint32_t loop_frame,
-                                      std::uint32_t rate = kit::kMixRate, int channels = 1) {
-  const std::size_t frames = static_cast<std::size_t>(seconds * rate);
-  std::vector<std::int16_t> pcm(frames * static_cast<std::size_t>(channels));
-  for (std::size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * static_cast<double>(i / channels) / rate));
-  WadyEncodeOptions options;
-  options.loop_frame = loop_frame;
-  options.scale = 4;
-  WadyEncodeResult result;
-  EXPECT_EQ(encode_wady(pcm, channels, rate, options, result), 0);
-  return result.bytes;
-}
 
 struct Stream {
   std::vector<std::int16_t> samples;  // mono, decoded from start to end
@@ -70,18 +52,9 @@ struct ArchiveRig : SoundRig {
   std::map<int, Stream> references;
 
   ArchiveRig(const std::string& name, const std::map<int, std::vector<std::uint8_t>>& entries) : SoundRig(name) {
-    std::vector<PackEntry> pack;
-    for (const auto& [number, bytes] : entries) {
-      pack.push_back({music_entry_name(number), bytes});
+    for (const auto& [number, bytes] : entries)
       if (bytes.size() > 4 && std::equal(bytes.begin(), bytes.begin() + 4, "WADY")) references[number] = reference(bytes);
-    }
-    std::vector<std::uint8_t> archive;
-    std::string error;
-    EXPECT_TRUE(pack_archive(ArchiveKind::Music, pack, default_scramble_key(), archive, error)) << error;
-    const std::string path = (game / "qx_bgm.qrx").string();
-    EXPECT_TRUE(kit::write_file(path, archive));
-    EXPECT_TRUE(read_archive_index(path, ArchiveKind::Music, e.archives.music, error)) << error;
-    e.archives.music_archive = true;
+    test::put_music_archive(e, game, entries);
   }
 
   // One engine frame: the sound's frame work, then a frame's worth of mixing.

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "kit/audio.h"
+#include "kit/files.h"
 #include "kit/sjis.h"
+#include "resources/archive_pack.h"
 #include "sound/sound.h"
+#include "sound/wady.h"
 #include "support/engine_rig.h"
 #include "support/paths.h"
 
@@ -72,6 +75,37 @@ inline float peak(const std::vector<float>& mixed) {
   float top = 0;
   for (float s : mixed) top = std::max(top, std::abs(s));
   return top;
+}
+
+// A mono WADY stream of a tone at `rate` (at the mixer's rate the mixer
+// passes it through unchanged), looping back to `loop_frame`.
+inline std::vector<std::uint8_t> tone_stream(double hz, double seconds, std::uint32_t loop_frame,
+                                             std::uint32_t rate = kit::kMixRate, int channels = 1) {
+  const std::size_t frames = static_cast<std::size_t>(seconds * rate);
+  std::vector<std::int16_t> pcm(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * static_cast<double>(i / channels) / rate));
+  WadyEncodeOptions options;
+  options.loop_frame = loop_frame;
+  options.scale = 4;
+  WadyEncodeResult result;
+  EXPECT_EQ(encode_wady(pcm, channels, rate, options, result), 0);
+  return result.bytes;
+}
+
+// Packs `entries` (by music number) into the music archive of the game
+// folder `game` and gives it to the engine.
+inline void put_music_archive(Engine& e, const fs::path& game,
+                              const std::map<int, std::vector<std::uint8_t>>& entries) {
+  std::vector<PackEntry> pack;
+  for (const auto& [number, bytes] : entries) pack.push_back({music_entry_name(number), bytes});
+  std::vector<std::uint8_t> archive;
+  std::string error;
+  EXPECT_TRUE(pack_archive(ArchiveKind::Music, pack, default_scramble_key(), archive, error)) << error;
+  const std::string path = (game / "qx_bgm.qrx").string();
+  EXPECT_TRUE(kit::write_file(path, archive));
+  EXPECT_TRUE(read_archive_index(path, ArchiveKind::Music, e.archives.music, error)) << error;
+  e.archives.music_archive = true;
 }
 
 // The engine rig with a game folder of voices, effects and loose music.

@@ -31,8 +31,8 @@ struct EngineRig {
   std::map<std::string, int> read_mark_bases;                // by upper-cased name; -1 none
   std::map<std::string, int> loads;                          // picture loads, by the name asked for
 
-  explicit EngineRig(int width = 640, int height = 480) {
-    kit.platform = kit::make_headless_platform();
+  explicit EngineRig(int width = 640, int height = 480, const kit::HeadlessOptions& options = {}) {
+    kit.platform = kit::make_headless_platform(options);
     kit::set_graphics_mode(kit, width, height);
     kit::init(kit);
     kit.reporter.enabled = true;

@@ -171,28 +171,57 @@ TEST_F(ClickMap, TheBaseStaysAsBackgroundAfterTheChoice) {
   EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle);
 }
 
-TEST(ClickMapFailure, AMissingMapOrOneWithoutAreasIsReportedOnceAndTheStoryGoesOnAfterTheBlock) {
+// A choice with nothing to click could never be left: a missing map, a map
+// without areas and a menu whose options are all switched off are reported
+// once and the story goes on after the block.
+TEST(ChoiceFailure, NothingToChooseIsReportedOnceAndTheStoryGoesOnAfterTheBlock) {
   struct Case {
-    const char* map;
+    const char* head;
     const char* report;
-  };
-  for (const Case& c : {Case{"nomap", "CMAP nomapがない"}, Case{"map02", "CMAP map02: 選べる場所がない"}}) {
+  } cases[] = {{"@CLICKMAP nomap", "CMAP nomapがない"},
+               {"@CLICKMAP map02", "CMAP map02: 選べる場所がない"},
+               {"@SELECT", "選べる選択肢がない"}};
+  for (const Case& c : cases) {
     test::TextRig rig{[](test::TextRig& r) {
       r.add_picture("MAPBASE", 640, 480, 0xFF000000);
       r.add_script("_MAP", kMapRules);
     }};
-    rig.run_script(std::string("@CLICKMAP ") + c.map + "\n{\n<a\n!V1 = 1\n}\n@CLICK\n", 20);
-    EXPECT_TRUE(rig.reported(c.report)) << c.map;
+    rig.run_script(std::string(c.head) + "\n{\n<(V2=1)a\n!V1 = 1\n<(V2=2)b\n!V1 = 2\n}\n@CLICK\n", 20);
+    EXPECT_TRUE(rig.reported(c.report)) << c.head;
     // Once, not again every frame until the blocks nest too deep.
     EXPECT_EQ(std::count_if(rig.kit.reporter.lines.begin(), rig.kit.reporter.lines.end(),
-                            [](const std::string& line) { return line.find("CMAP") != std::string::npos; }),
+                            [&](const std::string& line) { return line.find(kit::sjis(c.report)) != std::string::npos; }),
               1)
-        << c.map;
-    EXPECT_EQ(rig.e.state.scene_mode, kSceneStory) << c.map;
-    EXPECT_EQ(rig.e.state.text_wait, kWaitLineClick) << c.map;  // the CLICK after the block
-    EXPECT_EQ(rig.e.interpreter.block_depth, 0) << c.map;
-    EXPECT_EQ(read_variable(rig.e.vars, kCodeV + 1), 0) << c.map;  // no option body ran
-    EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle) << c.map;
+        << c.head;
+    EXPECT_EQ(rig.e.state.scene_mode, kSceneStory) << c.head;
+    EXPECT_EQ(rig.e.state.text_wait, kWaitLineClick) << c.head;  // the CLICK after the block
+    EXPECT_EQ(rig.e.interpreter.block_depth, 0) << c.head;
+    EXPECT_EQ(read_variable(rig.e.vars, kCodeV + 1), 0) << c.head;  // no option body ran
+    EXPECT_EQ(rig.e.choices.map_base.image, kit::kNoHandle) << c.head;
+  }
+}
+
+// A mouse already resting over an item when the choice opens: the first
+// click chooses it, without waiting for the mouse to move.
+TEST(ChoiceOpening, AMouseRestingOverAnItemIsHitTestedAtOnce) {
+  struct Case {
+    const char* script;
+    SceneMode scene;
+    int x, y, chosen;
+  } cases[] = {{kSelectScript, kSceneChoice, 320, 110, 1}, {kClickMapScript, kSceneClickMap, 120, 20, 3}};
+  for (const Case& c : cases) {
+    test::TextRig rig{[](test::TextRig& r) {
+      r.add_picture("MAPBASE", 640, 480, 0xFF000000);
+      r.add_script("_MAP", kMapRules);
+    }};
+    rig.e.state.mouse_x = c.x;
+    rig.e.state.mouse_y = c.y;
+    rig.run_script(c.script);
+    ASSERT_EQ(rig.e.state.scene_mode, c.scene) << c.script;
+    choose(rig.e);
+    EXPECT_EQ(rig.e.state.scene_mode, kSceneStory) << c.script;
+    rig.story_frames(40);
+    EXPECT_EQ(rig.e.vars.v[1], c.chosen) << c.script;
   }
 }
 

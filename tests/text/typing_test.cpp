@@ -164,6 +164,22 @@ TEST(InTextCommands, WaitsSkippingAndSpeedChanges) {
   }
 }
 
+// S with no positive delay types on without pauses: a negative count would
+// never run down to 0 and would stop the typing for good.
+TEST(InTextCommands, CharacterDelayBelowOneTypesEveryFrame) {
+  for (const char* command : {"[S 0]", "[S -1]", "[S -300]"}) {
+    test::TextRig rig = make_rig(false, 1);
+    hand_over_message(rig.e, kit::sjis(std::string(command) + "あいう"));
+    std::vector<std::size_t> typed;
+    for (int frame = 0; frame < 4; ++frame) {
+      type_message_frame(rig.e);
+      typed.push_back(rig.e.typing.laid_out.empty() ? 0 : rig.e.typing.laid_out[0].text.size() / 2);
+    }
+    EXPECT_EQ(typed, (std::vector<std::size_t>{0, 1, 2, 3})) << command;
+    EXPECT_FALSE(typing_busy(rig.e)) << command;
+  }
+}
+
 TEST(InTextCommands, SoundWaitsHoldTheTypingUntilTheyEnd) {
   {
     // U SE with no effect playing: typing goes on at once.

@@ -150,6 +150,26 @@ TEST(WindowFace, AFaceShortensTheLinesAndStandsOnTheWindowsBottomEdge) {
   EXPECT_TRUE(rig.reported("GRA:#F9 がない"));
 }
 
+// The face's part line follows the set lines' rule: X and Y only after a comma.
+TEST(WindowFace, APartLineWithoutACommaStandsAtTheFacesCorner) {
+  struct Case {
+    const char* line;
+    int x, y;
+  } cases[] = {{"PART1,5,6", 5, 6}, {"PART1:5:6", 0, 0}, {"PART1", 0, 0}};
+  for (const Case& c : cases) {
+    test::TextRig rig([&](test::TextRig& r) {
+      r.e.graphic_cache.sprite_sets = {"#F1", "FACE1", c.line};
+      r.add_picture("FACE1", 200, 100, 0xFF808080);
+      r.add_picture("PART1", 20, 10, 0xFFFF0000);
+    });
+    set_face(rig.e, "F1", -1);
+    const FacePicture& f = rig.e.window.face;
+    EXPECT_EQ(f.shown, 2) << c.line;
+    EXPECT_EQ(f.part_x, c.x) << c.line;
+    EXPECT_EQ(f.part_y, c.y) << c.line;
+  }
+}
+
 TEST(WindowBlock, DrawnWithItsOpacitiesNamePlateAndIcon) {
   test::TextRig rig([](test::TextRig& r) {
     r.add_picture("sys_tw", 300, 140, 0xFF0000FF);
