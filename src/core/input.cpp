@@ -121,15 +121,15 @@ bool show_hidden_window(Engine& e) {
 // when the press goes on.
 int press_on_blocking_visual(Engine& e) {
   EngineState& s = e.state;
-  if (s.blocking_visual == 1) {
+  if (s.blocking_visual == kBlockingUncuttable) {
     if (e.objects.movie_drawable != kit::kNoHandle) {
       kit::delete_drawable(e.kit, e.objects.movie_drawable);
       e.objects.movie_drawable = kit::kNoHandle;
-      s.blocking_visual = 0;
+      s.blocking_visual = kBlockingNone;
     }
     return 0;
   }
-  if (s.blocking_visual == 2) {
+  if (s.blocking_visual == kBlockingTransition) {
     system_variable(e.vars, kEffectCut) = 1;
     end_transition(e);
     return 1;

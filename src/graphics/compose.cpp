@@ -143,7 +143,7 @@ bool draw_movie(Engine& e) {
   if (!o.movie_playing) {
     kit::delete_drawable(e.kit, o.movie_drawable);
     o.movie_drawable = kit::kNoHandle;
-    e.state.blocking_visual = 0;
+    e.state.blocking_visual = kBlockingNone;
     return false;
   }
   const EngineState& s = e.state;

@@ -225,7 +225,7 @@ void set_sprites(Engine& e, int effect) {
   }
   if (effect >= 0) start_transition(e, effect);
   // A transition started by a sprite change is not cut by a click.
-  if (e.state.blocking_visual != 0) e.state.blocking_visual = 3;
+  if (e.state.blocking_visual != kBlockingNone) e.state.blocking_visual = kBlockingSpriteTransition;
 }
 
 void set_sprite_names(Engine& e, std::span<const std::string_view> names) {

@@ -169,7 +169,7 @@ void start_movie(Engine& e, std::string_view name, std::string_view movie_folder
   long long volume = static_cast<long long>(setting(e.vars, kSettingMasterVolume)) *
                      setting(e.vars, kSettingLoopEffectVolume) / 6;
   o.movie_volume = static_cast<int>(std::min<long long>(volume, kMaxMovieVolume));
-  if (kit::find_drawable(e.kit, o.movie_drawable) != nullptr) e.state.blocking_visual = 1;
+  if (kit::find_drawable(e.kit, o.movie_drawable) != nullptr) e.state.blocking_visual = kBlockingUncuttable;
 }
 
 }  // namespace quor

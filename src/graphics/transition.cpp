@@ -290,7 +290,7 @@ void start_transition(Engine& e, int code) {
   }
   s.step_again = 0;
   set_start_progress(e, code);
-  s.blocking_visual = system_variable(e.vars, kEffectsWhileSkipping) == 0 ? 2 : 1;
+  s.blocking_visual = system_variable(e.vars, kEffectsWhileSkipping) == 0 ? kBlockingTransition : kBlockingUncuttable;
 }
 
 void transition_frame(Engine& e) {
@@ -307,7 +307,7 @@ void transition_frame(Engine& e) {
 void end_transition(Engine& e) {
   Transition& t = e.transition;
   t.kind = 0;
-  e.state.blocking_visual = 0;
+  e.state.blocking_visual = kBlockingNone;
   kit::delete_drawable(e.kit, t.snapshot);
   t.snapshot = kit::kNoHandle;
   effect_speed(e) = 0;
@@ -319,7 +319,7 @@ void end_scene_effects(Engine& e) {
   if (shake.mode == 0) return;
   shake.mode = 0;
   e.layers.shake_x = e.layers.shake_y = 0;
-  e.state.blocking_visual = 0;
+  e.state.blocking_visual = kBlockingNone;
 }
 
 void cut_transition(Engine& e) {
@@ -376,7 +376,7 @@ void start_shake(Engine& e, int mode, int amplitude, int length) {
   if (s.steps == 0) s.steps = 2;
   s.range = s.steps;
   s.sub = 0;
-  e.state.blocking_visual = 1;
+  e.state.blocking_visual = kBlockingUncuttable;
 }
 
 void advance_shake(Engine& e, int& x, int& y) {
@@ -396,7 +396,7 @@ void advance_shake(Engine& e, int& x, int& y) {
     s.sub = 0;
     if (--s.steps == 0) {
       s.mode = 0;
-      e.state.blocking_visual = 0;
+      e.state.blocking_visual = kBlockingNone;
     }
   } else {
     ++s.sub;

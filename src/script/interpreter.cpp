@@ -78,10 +78,10 @@ bool within_budget(Engine& e) { return kit::now_ms(e.kit) - e.state.frame_start 
 [[gnu::noinline]] bool asked_to_wait(Engine& e) {
   int blocking = e.state.blocking_visual;
   if (blocking != 0) {
-    // Policy 1 waits for the movie and the timed pictures (1 and 2) but not
-    // for the effects of state 3; other values never wait.
+    // Policy 1 waits for the uncuttable effects and the transitions but not
+    // for a sprite command's transition; other values never wait.
     int policy = system_variable(e.vars, kEffectWaitPolicy);
-    if (policy == 0 || (policy == 1 && blocking < 3)) return true;
+    if (policy == 0 || (policy == 1 && blocking < kBlockingSpriteTransition)) return true;
   }
   return e.services.text_holds_story(e);
 }

@@ -61,8 +61,8 @@ std::string_view text_wait_name(int v) {
 
 std::string_view blocking_visual_name(int v) {
   static constexpr std::array<std::pair<int, std::string_view>, 4> names = {{
-      {kBlockingNone, "none"}, {kBlockingMovie, "movie"}, {kBlockingTimedPicture, "timed picture"},
-      {kBlockingEffect, "effect"},
+      {kBlockingNone, "none"}, {kBlockingUncuttable, "uncuttable"}, {kBlockingTransition, "transition"},
+      {kBlockingSpriteTransition, "sprite transition"},
   }};
   return name_of(names, v);
 }

@@ -170,12 +170,14 @@ enum PanelKind : int {
   kPanelTopBar = 2,  // along the top edge in full-screen and maximised display
 };
 
-// What holds the story while it plays; a click ends it.
+// What holds the story while it plays.
 enum BlockingVisual : int {
   kBlockingNone = 0,
-  kBlockingMovie = 1,
-  kBlockingTimedPicture = 2,
-  kBlockingEffect = 3,
+  // A movie (a click stops it), a shake, or a transition that effects run
+  // while skipping keep (a click does not cut them).
+  kBlockingUncuttable = 1,
+  kBlockingTransition = 2,        // a transition a click cuts short
+  kBlockingSpriteTransition = 3,  // a sprite command's transition: not cut, and wait policy 1 lets the story on
 };
 
 // What the story script waits for.

@@ -50,7 +50,7 @@ struct EngineState {
   int dialog_kind = 0;
   int panel_kind = 0;
   int text_wait = kWaitNone;
-  int blocking_visual = 0;  // 1 movie, 2/3 timed picture or effect
+  int blocking_visual = kBlockingNone;  // BlockingVisual
   int step_again = 0;
 
   // Play flags.

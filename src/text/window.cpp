@@ -449,7 +449,7 @@ void update_buttons(Engine& e) {
 int click_button(Engine& e) {
   const EngineState& s = e.state;
   MessageWindow& w = e.window;
-  if ((s.scene_mode != kSceneStory && s.scene_mode != kSceneChoice) || s.blocking_visual == 1 || !window_shown(e))
+  if ((s.scene_mode != kSceneStory && s.scene_mode != kSceneChoice) || s.blocking_visual == kBlockingUncuttable || !window_shown(e))
     return 0;
   int n = w.hovered_button;
   if (n < 1 || n > kQuickButtons) return 0;
