@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (fuzz/*.cpp: archives, pictures, scripts, the
-# interpreter, sounds, configuration, input events) with clang under
+# interpreter, sounds and the music player, Ogg files, bitmaps, configuration,
+# input events) with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own, and runs each on
 # its corpus for a while. New inputs go to a work folder, never into
 # fuzz/corpus; a crash leaves its input in the work folder and fails the run
-# (add it to the tests as a regression fixture).
+# (add it to fuzz/regressions/<target>/, which ctest replays with the corpus).
 #
 #   scripts/fuzz.sh [SECONDS]      default 60 seconds per target
 #

@@ -1,5 +1,7 @@
 // Replays inputs through a fuzz target when libFuzzer is not available:
-// every argument is a file, or a folder whose files are all replayed.
+// every argument is a file, or a folder whose files are all replayed. An
+// argument that does not exist, or a run with no inputs at all, fails, so a
+// test that replays a corpus cannot pass on a misspelt or empty folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +22,17 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path path = argv[i];
     if (!path.empty() && path.native()[0] == '-') continue;  // libFuzzer options
-    if (std::filesystem::is_directory(path)) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
         if (entry.is_regular_file()) replay_file(entry.path()), ++count;
-    } else {
+    } else if (std::filesystem::is_regular_file(path, error)) {
       replay_file(path), ++count;
+    } else {
+      std::fprintf(stderr, "replay: no such input: %s\n", path.c_str());
+      return 2;
     }
   }
   std::printf("replayed %d inputs\n", count);
-  return 0;
+  return count > 0 ? 0 : 1;
 }

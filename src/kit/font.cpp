@@ -254,7 +254,7 @@ int open_font(Kit& kit, std::string_view family_sjis, int pixel_em, bool bold) {
     FT_Done_Face(face);
     return -1;
   }
-  cache.fonts.push_back({face, file->family, em, bold});
+  cache.fonts.push_back({face, file->family, em, bold, file->path});
   int handle = static_cast<int>(cache.fonts.size() - 1);
   cache.by_request.emplace(key, handle);
   return handle;
@@ -299,6 +299,11 @@ bool render_glyph(Kit& kit, int font, std::uint32_t codepoint, GlyphBitmap& out)
 std::string font_family_name(Kit& kit, int font) {
   OpenFont* f = find_font(kit, font);
   return f == nullptr ? std::string() : f->family;
+}
+
+std::string font_file_path(Kit& kit, int font) {
+  OpenFont* f = find_font(kit, font);
+  return f == nullptr ? std::string() : f->path;
 }
 
 // ---------------------------------------------------------------------------

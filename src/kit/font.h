@@ -45,6 +45,10 @@ bool render_glyph(Kit&, int font, std::uint32_t codepoint, GlyphBitmap& out);
 // The family name (UTF-8) the handle actually resolved to, for reports.
 std::string font_family_name(Kit&, int font);
 
+// The font file the handle was opened from, so that pixel-exact checks can
+// tell which face they rendered with; empty for an invalid handle.
+std::string font_file_path(Kit&, int font);
+
 // Point size of a VCL-style font at 96 pixels per inch: an em of size * 96 / 72 px.
 constexpr int points_to_pixels(int points) { return points * 96 / 72; }
 

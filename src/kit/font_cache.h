@@ -23,6 +23,7 @@ struct OpenFont {
   std::string family;  // UTF-8 family the request resolved to
   int pixel_em = 0;
   bool bold = false;
+  std::string path;    // the font file the face was read from
 };
 
 struct FontFile {

@@ -265,5 +265,43 @@ TEST_F(Input, PanicPictureClosesWithAClick) {
   EXPECT_EQ(rig.e.state.overlay, kOverlayNone);
 }
 
+// The key table by scan code, written out here: whether a press is taken
+// with no story playing (play state 0) and in the story (play state 1).
+// Esc, Enter and the arrows hand over to the button and wheel handlers, so
+// only their not-playing half is fixed here. Every code not listed is never
+// taken.
+TEST(KeyTable, EachScanCodeIsTakenOnlyAsListed) {
+  enum Taken { kNo, kYes, kHandedOver };
+  struct Key {
+    int code;
+    Taken idle, playing;
+  } table[] = {
+      {1, kHandedOver, kHandedOver}, {14, kNo, kYes},  {17, kYes, kYes}, {19, kNo, kYes},
+      {28, kHandedOver, kHandedOver}, {29, kYes, kYes}, {30, kNo, kYes}, {31, kNo, kYes},
+      {38, kYes, kYes},  {57, kNo, kYes},   {157, kYes, kYes}, {200, kNo, kHandedOver},
+      {208, kNo, kHandedOver},
+  };
+  auto listed = [&](int code) -> const Key* {
+    for (const Key& key : table)
+      if (key.code == code) return &key;
+    return nullptr;
+  };
+  for (int state : {0, 1}) {
+    test::TextRig rig;
+    rig.sys(53001) = state;
+    for (int code = 0; code < 256; ++code)
+      if (!listed(code)) EXPECT_FALSE(on_key_pressed(rig.e, code)) << "scan code " << code << ", play state " << state;
+  }
+  for (const Key& key : table) {
+    for (int state : {0, 1}) {
+      Taken expected = state == 0 ? key.idle : key.playing;
+      if (expected == kHandedOver) continue;
+      test::TextRig rig;
+      rig.sys(53001) = state;
+      EXPECT_EQ(on_key_pressed(rig.e, key.code), expected == kYes) << "scan code " << key.code << ", play state " << state;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quor

@@ -1,8 +1,9 @@
 // Chosen frames of every transition kind over a fixed scene, compared with
 // stored pictures in tests/fixtures/golden. A differing frame is written to
 // golden-actual/ in the build folder. Run with QUOR_UPDATE_GOLDEN=1 to write
-// the stored pictures anew; a stored picture changes only with an
-// explanation in the commit that changes it.
+// the stored pictures anew (that run fails; the next one checks them); a
+// stored picture changes only with an explanation in the commit that
+// changes it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "graphics/transition.h"
 #include "graphics_fixture.h"
 #include "resources/png_io.h"
+#include "support/golden.h"
 #include "support/paths.h"
 
 namespace quor {
@@ -82,10 +84,7 @@ kit::Image screen_picture(const test::GraphicsEngine& g) {
 void expect_matches_golden(const test::GraphicsEngine& g, const std::string& name) {
   kit::Image actual = screen_picture(g);
   std::string error;
-  if (std::getenv("QUOR_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(write_png_file(golden_path(name).string(), actual, error)) << error;
-    return;
-  }
+  if (test::golden_switch_took_over(golden_path(name), actual)) return;
   kit::Image expected;
   ASSERT_TRUE(read_png_file(golden_path(name).string(), expected, error)) << name << ": " << error;
   ASSERT_EQ(expected.width, actual.width) << name;
@@ -139,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{17, {1, 3}}, GoldenCase{18, {1, 3}}, GoldenCase{126, {5, 12}},
                       GoldenCase{133, {10, 25}}),
     [](const ::testing::TestParamInfo<GoldenCase>& param_info) { return "Code" + std::to_string(param_info.param.code); });
+
+// The update switch: only the value 1 rewrites, never under CI; a value that
+// looks like a yes but is not 1 is refused rather than silently compared.
+TEST(GoldenSwitch, RewritesOnlyOnOneOutsideCi) {
+  struct Case {
+    const char* update;
+    const char* ci;
+    test::GoldenSwitch expected;
+  } cases[] = {
+      {nullptr, nullptr, test::GoldenSwitch::kCompare}, {"", nullptr, test::GoldenSwitch::kCompare},
+      {"0", "true", test::GoldenSwitch::kCompare},      {"1", nullptr, test::GoldenSwitch::kRewrite},
+      {"1", "", test::GoldenSwitch::kRewrite},          {"1", "true", test::GoldenSwitch::kRefused},
+      {"yes", nullptr, test::GoldenSwitch::kRefused},   {"true", nullptr, test::GoldenSwitch::kRefused},
+      {"10", nullptr, test::GoldenSwitch::kRefused},
+  };
+  for (const Case& c : cases) {
+    test::GoldenDecision decision = test::golden_switch(c.update, c.ci);
+    EXPECT_EQ(decision.action, c.expected) << (c.update ? c.update : "unset") << " / CI " << (c.ci ? c.ci : "unset");
+    EXPECT_EQ(decision.reason.empty(), c.expected != test::GoldenSwitch::kRefused);
+  }
+}
 
 }  // namespace
 }  // namespace quor

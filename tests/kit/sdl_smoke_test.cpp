@@ -33,7 +33,9 @@ TEST(SdlBackend, OpensPresentsPumpsAndCloses) {
     present(kit);
     EXPECT_EQ(process_messages(kit), 0);
   }
-  EXPECT_GE(now_ms(kit) - start, 30);  // presents are paced to the refresh rate
+  // Presents are paced to the refresh rate: three of them span at least two
+  // periods (less a millisecond of clock rounding), however busy the machine.
+  EXPECT_GE(now_ms(kit) - start, 2 * 1000 / refresh_rate(kit) - 1);
   set_window_scale(kit, 1.5);
   EXPECT_DOUBLE_EQ(window_scale(kit), 1.5);
   EXPECT_EQ(set_graphics_mode(kit, 400, 300), 0);

@@ -39,7 +39,7 @@ kit::Image gradient(int width, int height) {
 }
 
 TEST(ArchiveTool, PackedArchivesLoadInTheEngine) {
-  if (!fs::exists(tool_path())) GTEST_SKIP() << "quor-arc is not built";
+  ASSERT_TRUE(fs::exists(tool_path())) << tool_path() << " is missing; the test program depends on it in the build";
   const fs::path dir = test::fresh_temp_dir("arc-tool");
   const fs::path sources = dir / "sources";
   const fs::path game = dir / "game";
@@ -115,7 +115,7 @@ TEST(ArchiveTool, PackedArchivesLoadInTheEngine) {
 }
 
 TEST(ArchiveTool, RefusesInputsTheEngineCouldNotRead) {
-  if (!fs::exists(tool_path())) GTEST_SKIP() << "quor-arc is not built";
+  ASSERT_TRUE(fs::exists(tool_path())) << tool_path() << " is missing; the test program depends on it in the build";
   const fs::path dir = test::fresh_temp_dir("arc-tool-refuse");
   write_file(dir / "bad.CMP", Bytes(10, 0));
   write_file(dir / "bad.qpic", Bytes(20, 0));

@@ -31,7 +31,7 @@ class ToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"quorc", "quordc"}) {
-      if (!fs::exists(test::binary_dir() / "tools" / tool)) GTEST_SKIP() << tool << " is not built";
+      ASSERT_TRUE(fs::exists(test::binary_dir() / "tools" / tool)) << tool << " is missing; the test program depends on it";
     }
     dir = test::fresh_temp_dir("script-tools");
   }

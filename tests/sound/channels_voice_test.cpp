@@ -219,6 +219,18 @@ TEST(SoundVolume, ChannelVolumeFollowsTheCurve) {
   }
 }
 
+// Every channel volume at full master volume, against the 32-step curve
+// written out here: the index is volume * 255 / 256 / 8.
+TEST(SoundVolume, EveryStepOfTheCurve) {
+  const int curve[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12,  14,  16,  18,  20,
+                         23, 26, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100, 120, 150, 200, 255};
+  SoundRig rig("sound_curve_steps");
+  setting(rig.e.vars, kSettingMasterVolume) = 255;
+  for (int volume = 0; volume <= 255; ++volume) {
+    EXPECT_EQ(channel_volume(rig.e, volume), curve[volume * 255 / 256 / 8]) << "volume " << volume;
+  }
+}
+
 TEST(SoundVolume, AnInactiveWindowOrThePanicPictureSilenceEveryChannel) {
   SoundRig rig("sound_focus");
   rig.put("qx_cv", "V1.ogg", "TEST_LOOP");
