@@ -79,7 +79,7 @@ void shutdown(Kit& kit) {
 
 // Accepts 16, 24 and 32 bits; the back buffer is always 32-bit.
 int set_graphics_mode(Kit& kit, int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
+  if (!valid_image_size(width, height)) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
   DisplayState previous = kit.display;
   Image previous_buffer = kit.back_buffer;
