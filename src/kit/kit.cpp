@@ -4,6 +4,7 @@
 // `init`.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "kit/audio.h"
 #include "kit/font_cache.h"
@@ -128,6 +129,12 @@ void set_window_caption(Kit& kit, std::string_view sjis_caption) {
 
 void set_window_icon(Kit& kit, const Image& icon) {
   if (kit.platform) kit.platform->set_window_icon(kit, icon);
+}
+
+void show_fatal_error(Kit& kit, std::string_view title_utf8, std::string_view message_utf8) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title_utf8.size()), title_utf8.data(),
+               static_cast<int>(message_utf8.size()), message_utf8.data());
+  if (kit.platform) kit.platform->show_message_box(title_utf8, message_utf8);
 }
 
 void show_cursor(Kit& kit, bool visible) {
