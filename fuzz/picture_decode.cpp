@@ -10,9 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quor;
   const std::span<const std::uint8_t> entry(data, size);
   PictureHeader header;
-  // Pictures of up to 16384 x 16384 pixels are valid, but a run-length
-  // stream of a few hundred bytes can fill one; stay within the fuzzer's
-  // memory limit.
+  // Pictures of up to 2^28 pixels are valid, but a run-length stream of a
+  // few hundred bytes can fill one; stay within the fuzzer's memory limit.
   if (read_picture_header(entry, header) && std::size_t{header.width} * header.height > (std::size_t{1} << 20))
     return 0;
   kit::Image image;

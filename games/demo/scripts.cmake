@@ -1,6 +1,7 @@
 # Demo scripts: every scripts/*.S (UTF-8 sources) compiles on its own with
 # quorc, so an edit recompiles only that script; the compiled scripts are
-# then packed into the scripts archive.
+# then packed into the scripts archive. The game's configuration says whether
+# message lines get their page wait.
 file(GLOB DEMO_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*.S)
 set(DEMO_DEF ${CMAKE_CURRENT_SOURCE_DIR}/scripts/_DEF.S)
 set(DEMO_SCRIPT_OUT ${DEMO_OUT}/scripts)
@@ -19,8 +20,8 @@ foreach(source ${DEMO_SCRIPT_SOURCES})
   set(compiled ${DEMO_SCRIPT_OUT}/${name}.CMP)
   add_custom_command(
     OUTPUT ${compiled}
-    COMMAND quorc --encoding utf8 ${demo_def_args} -o ${DEMO_SCRIPT_OUT} ${source}
-    DEPENDS quorc ${source} ${demo_def_depends}
+    COMMAND quorc --encoding utf8 --config ${DEMO_OUT}/_CONFIG.QRX ${demo_def_args} -o ${DEMO_SCRIPT_OUT} ${source}
+    DEPENDS quorc ${source} ${demo_def_depends} ${DEMO_OUT}/_CONFIG.QRX
     COMMENT "Demo game: compiling ${name}")
   list(APPEND DEMO_COMPILED_SCRIPTS ${compiled})
 endforeach()

@@ -17,7 +17,7 @@ int play(const quor::EngineOptions& options) {
   kit.platform = quor::kit::make_sdl_platform();
   quor::Engine engine(kit);
   engine.options = options;
-  quor::RunResult result = quor::run_engine(engine);
+  quor::RunResult result = quor::run_engine_showing_failures(engine);
   // A missing configuration ends silently, as a player expects of a game
   // started from its folder; with --debug the reason is printed.
   if (result == quor::RunResult::NoConfig && options.debug)
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
   app.add_option("--key", options.scramble_key, "key of the scripts archive (16 ASCII characters)");
   app.set_version_flag("--version", kVersion);
   CLI11_PARSE(app, argc, argv);
+  // A failure during the run is shown by the run itself; this is the last
+  // resort for one before it (the kit could not even be made).
   try {
     return play(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quor: %s\n", error.what());
-  } catch (...) {
-    std::fprintf(stderr, "quor: unknown error\n");
   }
   return 0;
 }

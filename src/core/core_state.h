@@ -1,6 +1,8 @@
 #pragma once
-// Records of core's own: what input reading keeps from frame to frame.
+// Records of core's own: what input reading keeps from frame to frame, and
+// which missing screens were reported.
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace quor {
@@ -12,6 +14,12 @@ struct CoreInput {
   std::array<std::array<std::uint8_t, 256>, 2> key_buffers{};
   int key_buffer_index = 0;
   bool standard_size_menu = false;  // the window menu holds an added "標準サイズ" entry
+};
+
+// The commands whose screens are not built yet (core/screens_to_come.h) that
+// have said so in this run, by record kind: each says it once.
+struct ScreensToCome {
+  std::bitset<256> reported;
 };
 
 }  // namespace quor

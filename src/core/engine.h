@@ -39,6 +39,7 @@ struct Engine {
   EngineOptions options;
   EngineState state;
   CoreInput input;
+  ScreensToCome screens_to_come;
   VariableBanks vars;
   GameConfig config;
   kit::Registry registry;

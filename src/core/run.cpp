@@ -1,10 +1,14 @@
 #include "core/run.h"
 
+#include <exception>
+#include <string>
+
 #include "core/frame.h"
 #include "core/main_loop.h"
 #include "core/start.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
+#include "kit/sjis.h"
 
 namespace quor {
 
@@ -44,6 +48,20 @@ RunResult run_engine(Engine& e) {
   run_main_loop(e);
   stop_engine(e);
   return result;
+}
+
+RunResult run_engine_showing_failures(Engine& e) {
+  std::string message;
+  try {
+    return run_engine(e);
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = "unknown error";  // nothing to say, but an empty box would say less
+  }
+  const std::string title = e.state.game_title.empty() ? "quor" : kit::sjis_to_utf8(e.state.game_title);
+  kit::show_fatal_error(e.kit, title, message);
+  return RunResult::Failed;
 }
 
 }  // namespace quor

@@ -12,12 +12,18 @@ enum class RunResult {
   NoConfig,        // "_CONFIG.QRX" could not be opened
   StartFailed,     // the second stage could not start the game
   BadOption,       // an option given by whoever started the engine is not valid
+  Failed,          // an exception ended the run; it was shown and the end steps did not run
 };
 
 // The single-instance lock name.
 constexpr const char* kInstanceLockName = "QUOR_EXEC";
 
 RunResult run_engine(Engine&);
+
+// run_engine for the programs that play a game: an exception that escapes it
+// is shown through kit::show_fatal_error (titled with the game's title) and
+// gives RunResult::Failed, without the end steps.
+RunResult run_engine_showing_failures(Engine&);
 
 // Runs the start-up without the loop (for tests and tools): everything up to
 // and including the second stage. Returns as run_engine would.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/main_loop.h"
+#include "core/screens_to_come.h"
 #include "core/startup.h"
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
@@ -24,6 +25,7 @@ int game_init(Engine& e, const CommandRecord&) {
 
 void start_core(Engine& e) {
   set_handler(e.commands, RecordKind::gameinit, game_init);
+  register_screens_to_come(e.commands);
   e.services.inner_frame = inner_frame;
 }
 

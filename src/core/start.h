@@ -7,7 +7,8 @@
 
 namespace quor {
 
-// Registers core's own commands (GAMEINIT) and sets its services.
+// Registers core's own commands (GAMEINIT, and the commands of the screens
+// still to come) and sets its services.
 void start_core(Engine&);
 
 // start_script, start_sound, start_graphics, start_text, start_core. Returns

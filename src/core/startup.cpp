@@ -12,6 +12,7 @@
 #include "core/window_menu.h"
 #include "graphics/cache.h"
 #include "graphics/sets.h"
+#include "kit/files.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
 #include "script/interpreter.h"
@@ -69,7 +70,10 @@ int first_startup_stage(Engine& e) {
   if (!game_dir.empty() && ::chdir(game_dir.c_str()) != 0) return 1;
   s.current_dir = std::filesystem::current_path().string();
 
-  if (!load_game_config(join_path(s.current_dir, "_CONFIG.QRX"), e.config)) return 1;
+  // Found as the archives are, without regard to letter case: a game folder
+  // copied from another system may hold "_config.qrx".
+  const auto config_path = kit::find_file_any_case(s.current_dir, kConfigFileName);
+  if (!config_path || !load_game_config(config_path->string(), e.config)) return 1;
   const GameConfig& c = e.config;
   s.game_title = c.title;
   s.default_names = c.default_names;

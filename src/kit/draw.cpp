@@ -49,10 +49,7 @@ std::size_t pixel_count(const Image& image) {
 }
 
 bool usable_source(const Image& image) {
-  if (image.width <= 0 || image.height <= 0 || image.width > kMaxImageSide ||
-      image.height > kMaxImageSide) {
-    return false;
-  }
+  if (!valid_image_size(image.width, image.height)) return false;
   return image.indexed ? image.index.size() == pixel_count(image)
                        : image.pixels.size() == pixel_count(image);
 }
@@ -356,9 +353,7 @@ int make_drawable(Kit& kit, const Image& image) {
 }
 
 int make_screen_drawable(Kit& kit, int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
-    return kNoHandle;
-  }
+  if (!valid_image_size(width, height)) return kNoHandle;
   Drawable drawable;
   drawable.image.width = width;
   drawable.image.height = height;

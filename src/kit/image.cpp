@@ -8,10 +8,6 @@ namespace quor::kit {
 
 namespace {
 
-bool valid_size(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
-
 int store(ImageTable& table, Image&& image) {
   auto free_slot = std::find(table.used.begin(), table.used.end(), false);
   if (free_slot != table.used.end()) {
@@ -26,7 +22,7 @@ int store(ImageTable& table, Image&& image) {
 }
 
 bool consistent(const Image& image) {
-  if (!valid_size(image.width, image.height)) return false;
+  if (!valid_image_size(image.width, image.height)) return false;
   auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   return image.indexed ? image.index.size() == count : image.pixels.size() == count;
 }
@@ -34,7 +30,7 @@ bool consistent(const Image& image) {
 }  // namespace
 
 int create_image(ImageTable& table, int width, int height, bool has_alpha) {
-  if (!valid_size(width, height)) return kNoHandle;
+  if (!valid_image_size(width, height)) return kNoHandle;
   Image image;
   image.width = width;
   image.height = height;
@@ -46,7 +42,7 @@ int create_image(ImageTable& table, int width, int height, bool has_alpha) {
 }
 
 int create_indexed_image(ImageTable& table, int width, int height) {
-  if (!valid_size(width, height)) return kNoHandle;
+  if (!valid_image_size(width, height)) return kNoHandle;
   Image image;
   image.width = width;
   image.height = height;

@@ -38,7 +38,14 @@ Image* find_image(ImageTable&, int handle);  // nullptr for -1 or a free slot
 const Image* find_image(const ImageTable&, int handle);
 void fill_image(Image&, std::uint32_t argb);
 
-// Largest side the kit accepts, so width * height * 4 never overflows.
-constexpr int kMaxImageSide = 16384;
+// Sizes the kit accepts. A side may be anything a 16-bit size field states
+// (long strips and tall scrolling pictures are real); memory is bounded by
+// the pixel count instead, which also keeps width * height * 4 within an int.
+constexpr int kMaxImageSide = 65535;
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;  // 1 GiB of 32-bit pixels
+constexpr bool valid_image_size(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
 
 }  // namespace quor::kit

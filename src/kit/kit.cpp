@@ -4,6 +4,7 @@
 // `init`.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "kit/audio.h"
 #include "kit/font_cache.h"
@@ -79,7 +80,7 @@ void shutdown(Kit& kit) {
 
 // Accepts 16, 24 and 32 bits; the back buffer is always 32-bit.
 int set_graphics_mode(Kit& kit, int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return -1;
+  if (!valid_image_size(width, height)) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
   DisplayState previous = kit.display;
   Image previous_buffer = kit.back_buffer;
@@ -128,6 +129,12 @@ void set_window_caption(Kit& kit, std::string_view sjis_caption) {
 
 void set_window_icon(Kit& kit, const Image& icon) {
   if (kit.platform) kit.platform->set_window_icon(kit, icon);
+}
+
+void show_fatal_error(Kit& kit, std::string_view title_utf8, std::string_view message_utf8) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title_utf8.size()), title_utf8.data(),
+               static_cast<int>(message_utf8.size()), message_utf8.data());
+  if (kit.platform) kit.platform->show_message_box(title_utf8, message_utf8);
 }
 
 void show_cursor(Kit& kit, bool visible) {

@@ -161,6 +161,11 @@ void desktop_size(Kit&, int& width, int& height);
 void work_area_size(Kit&, int& width, int& height);
 int refresh_rate(Kit&);
 
+// A failure that ends the program: printed on stderr and shown in a message
+// box (UTF-8 texts), so that a player who started the game from a desktop
+// sees it too.
+void show_fatal_error(Kit&, std::string_view title_utf8, std::string_view message_utf8);
+
 // Events and time. `process_messages` pumps the platform's events into the
 // input state and returns -1 once the window was closed, else 0.
 int process_messages(Kit&);

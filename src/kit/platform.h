@@ -28,6 +28,9 @@ class Platform {
   virtual void desktop_size(int& width, int& height) = 0;
   virtual void work_area_size(int& width, int& height) = 0;
   virtual int refresh_rate() = 0;
+  // A modal box with an error message (UTF-8) that the player dismisses; it
+  // must work before the window opens and after it failed.
+  virtual void show_message_box(std::string_view title, std::string_view message) = 0;
   // True when time is virtual: the kit then mixes sound as this clock moves
   // (see kit/audio.h) rather than opening an output device.
   virtual bool clocked_audio() const { return false; }

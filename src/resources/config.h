@@ -11,6 +11,7 @@
 namespace quor {
 
 constexpr int kConfigSize = 2048;
+constexpr const char* kConfigFileName = "_CONFIG.QRX";  // found in any letter case
 
 struct Rect16 {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

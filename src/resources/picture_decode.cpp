@@ -341,7 +341,9 @@ bool check_header(const PictureHeader& h, std::size_t entry_size, std::string& e
     return fail(error, "picture has " + std::to_string(h.bytes_per_pixel) + " bytes per pixel, not 4");
   if (h.width == 0 || h.height == 0)
     return fail(error, "picture is " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels");
-  if (h.width > kit::kMaxImageSide || h.height > kit::kMaxImageSide)
+  // Any side the header can state is fine; memory is bounded by the pixel
+  // count and, below, by what the stream can produce.
+  if (!kit::valid_image_size(h.width, h.height))
     return fail(error, "picture of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                            " pixels is larger than a memory image may be");
   if (h.compressed_size > entry_size - kPictureHeaderSize)

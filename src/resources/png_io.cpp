@@ -16,8 +16,7 @@ bool fail(std::string& error, std::string message) {
 // Finishes a read begun by png_image_begin_read_*; the image is released on
 // every path.
 bool finish_read(png_image& png, kit::Image& out, std::string& error) {
-  if (png.width == 0 || png.height == 0 || png.width > static_cast<unsigned>(kit::kMaxImageSide) ||
-      png.height > static_cast<unsigned>(kit::kMaxImageSide)) {
+  if (!kit::valid_image_size(png.width, png.height)) {
     png_image_free(&png);
     return fail(error, "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
                            " pixels is not a size a memory image can have");

@@ -78,6 +78,7 @@ void register_pacing_commands(CommandTable& table) {
   set_handler(table, RecordKind::vsync, vsync);
   set_handler(table, RecordKind::game, yield_only);
   set_handler(table, RecordKind::whipper, yield_only);
+  set_handler(table, RecordKind::map, yield_only);  // the game-specific map screen, which this game has not
 }
 
 void register_game_state_commands(CommandTable& table) {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::uint32_t kUncompressed = 0, kBitFields = 3;
-constexpr std::int64_t kMaxPixels = std::int64_t{kit::kMaxImageSide} * kit::kMaxImageSide;
 
 struct Header {
   std::int64_t width = 0, height = 0;
@@ -52,8 +51,7 @@ bool read_header(std::span<const std::uint8_t> b, Header& h, std::string& error)
     error = "unsupported bitmap format";
     return false;
   }
-  if (h.width <= 0 || h.height <= 0 || h.width > kit::kMaxImageSide || h.height > kit::kMaxImageSide ||
-      h.width * h.height > kMaxPixels) {
+  if (!kit::valid_image_size(h.width, h.height)) {
     error = "bad bitmap size";
     return false;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/run.h"
 #include "kit/files.h"
@@ -55,6 +56,43 @@ TEST(Run, MissingArchivesShowTheFatalMessageAndEndTheGame) {
   while (grey_left_edge < 800 && pixel(grey_left_edge, 256) != 0x808080u) ++grey_left_edge;
   EXPECT_GT(grey_left_edge, 0);
   EXPECT_LT(grey_left_edge, 400);
+}
+
+// A failure that ends the program must reach a player who started the game
+// from a desktop: the kit's message box shows it (the headless backend keeps
+// it), and stderr has it too.
+TEST(Run, AFailureThatEndsTheProgramIsShownInAMessageBox) {
+  struct Case {
+    const char* what;
+    void (*fail)();
+    const char* message;
+  } cases[] = {
+      {"an exception", [] { throw std::runtime_error("out of picture memory"); }, "out of picture memory"},
+      {"any other thrown value", [] { throw 42; }, "unknown error"},
+  };
+  auto old_dir = std::filesystem::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::HeadlessOptions options;
+    options.frame_limit = 30;
+    kit::Kit kit;
+    kit.platform = kit::make_headless_platform(options);
+    kit.on_present = [&](const kit::Image&) { c.fail(); };  // the first frame fails
+    Engine engine(kit);
+    engine.options.game_dir = game_without_archives().string();
+    engine.options.registry_path = "/nonexistent/registry.ini";
+    engine.options.single_instance = false;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_engine_showing_failures(engine), RunResult::Failed);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(old_dir);
+    const auto& boxes = kit::shown_message_boxes(kit);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, c.message);
+    EXPECT_EQ(boxes[0].title, "quor");  // the fixture's game has no title
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+  }
 }
 
 }  // namespace

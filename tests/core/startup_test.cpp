@@ -127,6 +127,21 @@ TEST_F(GameFolder, NameEqualToItsDefaultLeavesTheFlagClear) {
   EXPECT_EQ(e.state.names_changed, 0);
 }
 
+// A game folder copied from a system that keeps names as typed.
+TEST_F(GameFolder, ConfigurationIsFoundInAnyLetterCase) {
+  for (const char* name : {"_config.qrx", "_Config.Qrx"}) {
+    SCOPED_TRACE(name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
+    ASSERT_TRUE(kit::write_file(dir_ / name, config_with("Maker", "Title", "Sec")));
+    kit::Kit kit;
+    Engine e(kit);
+    e.options = options();
+    ASSERT_EQ(first_startup_stage(e), 0);
+    EXPECT_EQ(e.state.screen_width, 800);
+    EXPECT_EQ(e.state.game_title, "Title");
+  }
+}
+
 TEST_F(GameFolder, MissingConfigurationEndsTheStartSilently) {
   kit::Kit kit;
   Engine e(kit);

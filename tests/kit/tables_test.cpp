@@ -8,7 +8,8 @@ namespace {
 
 TEST(ImageTable, RefusesBadSizesAndReusesFreedSlots) {
   ImageTable table;
-  const int bad[][2] = {{0, 5}, {5, 0}, {-1, 5}, {kMaxImageSide + 1, 1}, {1, kMaxImageSide + 1}};
+  // A side past what a 16-bit size can state, or more pixels than the bound.
+  const int bad[][2] = {{0, 5}, {5, 0}, {-1, 5}, {65536, 1}, {1, 65536}, {65535, 4097}, {4097, 65535}};
   for (const auto& size : bad) {
     EXPECT_EQ(create_image(table, size[0], size[1]), kNoHandle) << size[0] << "x" << size[1];
     EXPECT_EQ(create_indexed_image(table, size[0], size[1]), kNoHandle);
@@ -27,6 +28,29 @@ TEST(ImageTable, RefusesBadSizesAndReusesFreedSlots) {
   delete_image(table, -1);
   EXPECT_EQ(create_image(table, 1, 1), a);  // the freed slot comes back
   EXPECT_EQ(create_image(table, 1, 1), 2);
+}
+
+// Long strips and tall scrolling pictures: any side a 16-bit size can state
+// is fine while the pixel count stays within the bound.
+TEST(ImageTable, LongStripsAreImagesAndDrawables) {
+  Kit kit;
+  const int sizes[][2] = {{1, 32769}, {32769, 1}, {65535, 2}, {2, 65535}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    int image = create_image(kit.images, size[0], size[1]);
+    ASSERT_NE(image, kNoHandle);
+    EXPECT_EQ(find_image(kit.images, image)->pixels.size(), static_cast<std::size_t>(size[0]) * size[1]);
+    int indexed = create_indexed_image(kit.images, size[0], size[1]);
+    EXPECT_NE(indexed, kNoHandle);
+    int drawable = make_drawable(kit, image);
+    int width = 0, height = 0;
+    ASSERT_TRUE(drawable_size(kit, drawable, width, height));
+    EXPECT_EQ(width, size[0]);
+    EXPECT_EQ(height, size[1]);
+    EXPECT_NE(make_screen_drawable(kit, size[0], size[1]), kNoHandle);
+    delete_image(kit.images, image);
+    delete_image(kit.images, indexed);
+  }
 }
 
 TEST(ImageTable, AdoptTakesOnlyConsistentImages) {

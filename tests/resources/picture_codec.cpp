@@ -173,6 +173,8 @@ TEST(PictureDecode, MalformedEntriesYieldNoImage) {
       {"width 0", make_entry(0, 0, 1, {0x00, 1, 2, 3, 4})},
       {"height 0", make_entry(0, 1, 0, {0x00, 1, 2, 3, 4})},
       {"larger than a memory image", make_entry(0, 65535, 65535, {0x00, 1, 2, 3, 4})},
+      // a stream long enough for the pixels, but more of them than an image may hold
+      {"more pixels than a memory image", make_entry(0, 65535, 4097, Bytes(800'000, 0xFF))},
       {"compressed size past the entry", truncated_size},
       {"stream ends early", make_entry(0, 2, 1, {0x00, 1, 2, 3, 4})},
       {"stream ends before a flag byte", make_entry(0, 3, 1, {0x00, 1, 2, 3, 4, 5, 6, 7, 8})},
@@ -201,6 +203,26 @@ TEST(PictureDecode, MalformedEntriesYieldNoImage) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(image.width, 0);
     EXPECT_TRUE(image.pixels.empty());
+  }
+}
+
+// Tall scrolling pictures and long strips: the side is never the limit.
+TEST(PictureDecode, LongStripsDecode) {
+  const int sizes[][2] = {{1, 32769}, {32769, 1}, {65535, 3}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    kit::Image strip;
+    strip.width = size[0];
+    strip.height = size[1];
+    strip.pixels.resize(static_cast<std::size_t>(size[0]) * size[1]);
+    for (std::size_t i = 0; i < strip.pixels.size(); ++i)
+      strip.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    kit::Image decoded;
+    std::string error;
+    ASSERT_TRUE(decode_picture(encode_picture_with(strip, 0), decoded, error)) << error;
+    EXPECT_EQ(decoded.width, size[0]);
+    EXPECT_EQ(decoded.height, size[1]);
+    EXPECT_EQ(decoded.pixels, strip.pixels);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "kit/files.h"
 #include "resources/archive_pack.h"
+#include "resources/config.h"
 #include "script/compile_fixtures.h"
 #include "support/paths.h"
 #include "support/process.h"
@@ -71,6 +72,43 @@ TEST_F(ToolsTest, QuorcConvertsUtf8SourcesAndNamesCharactersWithNoShiftJisForm) 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, (dir / "e.S").string() + "(1):(ENCODING) no Shift_JIS form for \"\xC3\xA9\" (U+00E9)\n");
   EXPECT_FALSE(fs::exists(dir / "e.CMP"));
+}
+
+// The page-wait switch comes from the game configuration (its byte 524) or
+// from --no-wait; either one turns the waits off.
+TEST_F(ToolsTest, QuorcTakesTheNoWaitSwitchFromTheGameConfiguration) {
+  const std::string source = "first\nsecond\n";
+  write(dir / "m.S", source);
+  std::array<std::uint8_t, kConfigSize> config{};
+  ASSERT_TRUE(kit::write_file(dir / "wait.QRX", config));
+  config[524] = 1;
+  ASSERT_TRUE(kit::write_file(dir / "no-wait.QRX", config));
+  CompileOptions no_wait;
+  no_wait.no_wait = true;
+  const Bytes with_waits = compile_script(source, {}).bytes, without_waits = compile_script(source, no_wait).bytes;
+  ASSERT_NE(with_waits, without_waits);
+  struct Case {
+    std::string options;
+    const Bytes& expected;
+  } cases[] = {
+      {"--config " + (dir / "no-wait.QRX").string(), without_waits},
+      {"--config " + (dir / "wait.QRX").string(), with_waits},
+      {"--no-wait --config " + (dir / "wait.QRX").string(), without_waits},
+      {"--no-wait", without_waits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    fs::remove(dir / "m.CMP");
+    test::CommandRun r = run("quorc", c.options + " " + (dir / "m.S").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(kit::read_file(dir / "m.CMP"), c.expected);
+  }
+  // A configuration that cannot be read stops before anything is compiled.
+  fs::remove(dir / "m.CMP");
+  test::CommandRun r = run("quorc", "--config " + (dir / "none.QRX").string() + " " + (dir / "m.S").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("none.QRX"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "m.CMP"));
 }
 
 TEST_F(ToolsTest, QuordcWritesSourcesThatCompileToTheSameBytes) {

@@ -68,6 +68,7 @@ const char* result_text(quor::RunResult result) {
     case quor::RunResult::SecondInstance: return "another engine holds the instance lock";
     case quor::RunResult::NoConfig: return "no _CONFIG.QRX in the game folder";
     case quor::RunResult::BadOption: return "--key must be 16 printable ASCII characters";
+    case quor::RunResult::Failed: return "the engine failed";
     default: return "the game could not start";
   }
 }
@@ -132,7 +133,7 @@ int run(const Options& o) {
     }
   };
 
-  quor::RunResult result = quor::run_engine(engine);
+  quor::RunResult result = quor::run_engine_showing_failures(engine);
   if (result == quor::RunResult::NoConfig || result == quor::RunResult::SecondInstance ||
       result == quor::RunResult::BadOption) {
     std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());

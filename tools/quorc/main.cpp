@@ -1,12 +1,14 @@
 // quorc: compiles script sources into compiled scripts.
 //
-//   quorc [-o OUTDIR] [--def PATH] [--no-wait] [--encoding sjis|utf8] FILE.S|FOLDER...
+//   quorc [-o OUTDIR] [--def PATH] [--config _CONFIG.QRX] [--no-wait] [--encoding sjis|utf8] FILE.S|FOLDER...
 //
 // The script list is every file given and every ".S" file (any letter case)
 // directly inside a folder given, folders in name order. The global defines
 // come from --def, or else from the first listed script named "_DEF". Each
 // compiled script is written next to its source, or into OUTDIR, named by
-// replacing the last character of the source name with "CMP". Errors are
+// replacing the last character of the source name with "CMP". The page waits
+// after message lines are left out with --no-wait or when the game
+// configuration given with --config turns them off. Errors are
 // printed as SOURCE(LINE):(COMPILE) MESSAGE; the output is still written, and
 // the exit status is 1 when any error was reported.
 #include <CLI/CLI.hpp>
@@ -20,6 +22,7 @@
 
 #include "kit/files.h"
 #include "kit/sjis.h"
+#include "resources/config.h"
 #include "script/compiler.h"
 #include "script/source.h"
 
@@ -90,11 +93,13 @@ int main(int argc, char** argv) {
   CLI::App app{"Compiles script sources (.S) into compiled scripts (.CMP)"};
   std::string out_dir;
   std::string def_path;
+  std::string config_path;
   bool no_wait = false;
   std::string encoding = "sjis";
   std::vector<std::string> inputs;
   app.add_option("-o,--output", out_dir, "Folder for the compiled scripts (default: beside each source)");
   app.add_option("--def", def_path, "The global define script (default: a listed script named _DEF)");
+  app.add_option("--config", config_path, "The game configuration (_CONFIG.QRX) whose switch turns page waits off");
   app.add_flag("--no-wait", no_wait, "No page wait after message lines");
   app.add_option("--encoding", encoding, "Encoding of the sources")->check(CLI::IsMember({"sjis", "utf8"}));
   app.add_option("inputs", inputs, "Source files and folders of sources")->required();
@@ -107,6 +112,14 @@ int main(int argc, char** argv) {
 
   quor::CompileOptions options;
   options.no_wait = no_wait;
+  if (!config_path.empty()) {
+    quor::GameConfig config;
+    if (!quor::load_game_config(config_path, config)) {
+      std::cerr << "quorc: " << config_path << ": cannot read the game configuration\n";
+      return 1;
+    }
+    options.no_wait = options.no_wait || config.no_auto_wait;
+  }
   std::optional<fs::path> def_file;
   if (!def_path.empty()) {
     def_file = def_path;

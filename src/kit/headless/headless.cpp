@@ -79,6 +79,10 @@ class HeadlessPlatform final : public Platform {
     height = options_.work_area_height;
   }
   int refresh_rate() override { return options_.refresh_rate; }
+  // Nothing is shown: the box is kept for whoever ran the kit to read.
+  void show_message_box(std::string_view title, std::string_view message) override {
+    message_boxes_.push_back({std::string(title), std::string(message)});
+  }
 
   // Clicks and one-frame keys become their press and their release a frame later.
   void queue(std::vector<InputEvent> events) {
@@ -101,6 +105,7 @@ class HeadlessPlatform final : public Platform {
 
   int presented() const { return presented_; }
   const std::vector<std::int16_t>& captured_audio() const { return captured_audio_; }
+  const std::vector<ShownMessageBox>& message_boxes() const { return message_boxes_; }
 
  private:
   bool mode_listed(const DisplayState& display) const {
@@ -153,6 +158,7 @@ class HeadlessPlatform final : public Platform {
   std::vector<InputEvent> pending_;  // by frame, in queue order within a frame
   int presented_ = 0;
   std::vector<std::int16_t> captured_audio_;
+  std::vector<ShownMessageBox> message_boxes_;
   bool closed_ = false;
   long long now_ = 0;
   long long last_present_ = 0;
@@ -180,6 +186,12 @@ const std::vector<std::int16_t>& captured_audio(Kit& kit) {
   static const std::vector<std::int16_t> none;
   HeadlessPlatform* platform = headless(kit);
   return platform ? platform->captured_audio() : none;
+}
+
+const std::vector<ShownMessageBox>& shown_message_boxes(Kit& kit) {
+  static const std::vector<ShownMessageBox> none;
+  HeadlessPlatform* platform = headless(kit);
+  return platform ? platform->message_boxes() : none;
 }
 
 }  // namespace quor::kit

@@ -65,6 +65,12 @@ bool parse_events(std::string_view text, std::vector<InputEvent>& out, std::stri
 void queue_events(Kit&, std::vector<InputEvent> events);
 // Frames presented so far on a headless kit; 0 on another backend.
 int presented_frames(Kit&);
+// The message boxes a headless kit was asked to show, oldest first; empty on
+// another backend.
+struct ShownMessageBox {
+  std::string title, message;  // UTF-8
+};
+const std::vector<ShownMessageBox>& shown_message_boxes(Kit&);
 // What the kit mixed so far (interleaved stereo at the mixer's rate) when
 // the options asked to capture it; empty otherwise and on another backend.
 const std::vector<std::int16_t>& captured_audio(Kit&);

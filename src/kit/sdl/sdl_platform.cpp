@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -215,6 +216,13 @@ class SdlPlatform final : public Platform {
       return mode.refresh_rate;
     }
     return kFallbackRefresh;
+  }
+
+  // SDL's simple message box needs no video start-up, so it also works when
+  // the window could not be opened; it blocks until dismissed.
+  void show_message_box(std::string_view title, std::string_view message) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, std::string(title).c_str(), std::string(message).c_str(),
+                             window_);
   }
 
  private:

@@ -1,0 +1,57 @@
+#include "core/screens_to_come.h"
+
+#include <string>
+
+#include "script/compiled.h"
+#include "script/debug.h"
+#include "sound/sound.h"
+
+namespace quor {
+namespace {
+
+struct ScreenToCome {
+  RecordKind kind;
+  const char* command;
+  const char* missing;   // what the report says is not there yet (UTF-8)
+  int ends;              // kStepYield or kStepContinue, as the built command will
+  void (*own_part)(Engine&);  // the work that needs no screen, or nullptr
+};
+
+// ROLLMODE stops the voice whether the roll starts or ends.
+void stop_the_voice(Engine& e) { stop_voice(e); }
+
+constexpr ScreenToCome kScreensToCome[] = {
+    {RecordKind::exitgame, "EXITGAME", "終了の確認ダイアログ", kStepYield, nullptr},
+    {RecordKind::setname, "SETNAME", "名前変更のダイアログ", kStepYield, nullptr},
+    {RecordKind::load, "LOAD", "ロード画面", kStepYield, nullptr},
+    {RecordKind::config, "CONFIG", "設定画面", kStepYield, nullptr},
+    {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield, nullptr},
+    {RecordKind::web, "WEB", "アドレスを開く機能", kStepYield, nullptr},
+    {RecordKind::rollmode, "ROLLMODE", "スタッフロール", kStepContinue, stop_the_voice},
+    {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue, nullptr},
+};
+
+const ScreenToCome* screen_of(std::uint8_t kind) {
+  for (const ScreenToCome& s : kScreensToCome)
+    if (static_cast<std::uint8_t>(s.kind) == kind) return &s;
+  return nullptr;
+}
+
+int screen_not_built(Engine& e, const CommandRecord& r) {
+  const ScreenToCome* screen = screen_of(r.kind);
+  if (screen == nullptr) return kStepContinue;  // registered only for the kinds above
+  if (screen->own_part) screen->own_part(e);
+  if (!e.screens_to_come.reported.test(r.kind)) {
+    e.screens_to_come.reported.set(r.kind);
+    report_script_error(e, std::string(screen->command) + ": " + screen->missing + "はまだない");
+  }
+  return screen->ends;
+}
+
+}  // namespace
+
+void register_screens_to_come(CommandTable& table) {
+  for (const ScreenToCome& screen : kScreensToCome) set_handler(table, screen.kind, screen_not_built);
+}
+
+}  // namespace quor
