@@ -42,6 +42,9 @@ class LateClock : public kit::Platform {
   void desktop_size(int& width, int& height) override { inner_->desktop_size(width, height); }
   void work_area_size(int& width, int& height) override { inner_->work_area_size(width, height); }
   int refresh_rate() override { return inner_->refresh_rate(); }
+  void show_message_box(std::string_view title, std::string_view message) override {
+    inner_->show_message_box(title, message);
+  }
   bool clocked_audio() const override { return inner_->clocked_audio(); }
 
  private:

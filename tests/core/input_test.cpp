@@ -289,8 +289,11 @@ TEST(KeyTable, EachScanCodeIsTakenOnlyAsListed) {
   for (int state : {0, 1}) {
     test::TextRig rig;
     rig.sys(53001) = state;
-    for (int code = 0; code < 256; ++code)
-      if (!listed(code)) EXPECT_FALSE(on_key_pressed(rig.e, code)) << "scan code " << code << ", play state " << state;
+    for (int code = 0; code < 256; ++code) {
+      if (!listed(code)) {
+        EXPECT_FALSE(on_key_pressed(rig.e, code)) << "scan code " << code << ", play state " << state;
+      }
+    }
   }
   for (const Key& key : table) {
     for (int state : {0, 1}) {

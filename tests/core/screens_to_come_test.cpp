@@ -50,7 +50,9 @@ TEST(ScreensToCome, EachCommandPacesTheScriptAsBuiltAndReportsOnce) {
 
     const std::vector<std::string> reports = rig.take_reports();
     EXPECT_EQ(reports.size(), c.command ? 1u : 0u) << ::testing::PrintToString(reports);
-    if (c.command) EXPECT_EQ(reports_naming(reports, c.command), 1) << ::testing::PrintToString(reports);
+    if (c.command) {
+      EXPECT_EQ(reports_naming(reports, c.command), 1) << ::testing::PrintToString(reports);
+    }
   }
 }
 
