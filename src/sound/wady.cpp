@@ -8,9 +8,9 @@
 
 namespace quor {
 
-int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out) {
-  if (bytes.size() < kWadyHeaderSize) return -1;
-  if (std::memcmp(bytes.data(), "WADY", 4) != 0) return -1;
+namespace {
+
+WadyHeader read_header_fields(std::span<const std::uint8_t> bytes) {
   WadyHeader h;
   h.scale = bytes[5];
   h.channels = kit::read_u16(bytes, 6);
@@ -19,21 +19,39 @@ int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out) {
   h.loop_start = kit::read_u32(bytes, 24);
   h.loop_predictor[0] = kit::read_i16(bytes, 28);
   h.loop_predictor[1] = kit::read_i16(bytes, 30);
-  if (h.channels != 1 && h.channels != 2) return -1;
-  if (h.sample_rate == 0) return -1;
-  out = h;
+  return h;
+}
+
+}  // namespace
+
+std::string_view wady_header_fault(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kWadyHeaderSize) return "short header";
+  if (std::memcmp(bytes.data(), "WADY", 4) != 0) return "not WADY";
+  const WadyHeader h = read_header_fields(bytes);
+  if (h.channels != 1 && h.channels != 2) return "channels";
+  if (h.sample_rate == 0) return "sample rate";
+  return {};
+}
+
+int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out) {
+  if (!wady_header_fault(bytes).empty()) return -1;
+  out = read_header_fields(bytes);
   return 0;
 }
 
-int check_wady_stream(const WadyHeader& h, std::size_t data_available) {
-  if (h.channels != 1 && h.channels != 2) return -1;
-  if (h.sample_rate == 0) return -1;
-  if (static_cast<std::uint64_t>(h.sample_rate) * h.channels > kWadyMaxCodesPerSecond) return -1;
-  if (h.data_size > data_available) return -1;
+std::string_view wady_stream_fault(const WadyHeader& h, std::size_t data_available) {
+  if (h.channels != 1 && h.channels != 2) return "channels";
+  if (h.sample_rate == 0) return "sample rate";
+  if (static_cast<std::uint64_t>(h.sample_rate) * h.channels > kWadyMaxCodesPerSecond) return "codes per second";
+  if (h.data_size > data_available) return "data past the entry";
   const std::uint32_t frames = h.data_size / static_cast<std::uint32_t>(h.channels);
-  if (frames == 0) return -1;
-  if (wady_loop_frame(h) >= frames) return -1;
-  return 0;
+  if (frames == 0) return "no whole frame";
+  if (wady_loop_frame(h) >= frames) return "loop past the end";
+  return {};
+}
+
+int check_wady_stream(const WadyHeader& h, std::size_t data_available) {
+  return wady_stream_fault(h, data_available).empty() ? 0 : -1;
 }
 
 std::uint32_t wady_loop_frame(const WadyHeader& h) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quor {
@@ -54,12 +55,19 @@ struct WadyPredictors {
 // Reads the 48-byte header. -1 when the span is short, the magic is not
 // "WADY", the channel count is not 1 or 2 or the sample rate is 0.
 int parse_wady_header(std::span<const std::uint8_t> bytes, WadyHeader& out);
+// Why parse_wady_header refuses `bytes` ("short header", "not WADY",
+// "channels", "sample rate"), or "" when it reads them.
+std::string_view wady_header_fault(std::span<const std::uint8_t> bytes);
 
 // Checks a header against the bytes its entry really has after the header.
 // -1 when the data would run past them, the data holds no whole frame, the
 // loop point lies at or beyond the end of the data, or the stream needs more
 // codes per second than the player holds.
 int check_wady_stream(const WadyHeader&, std::size_t data_available);
+// Why check_wady_stream refuses (`channels`, "sample rate", "codes per
+// second", "data past the entry", "no whole frame", "loop past the end"), or
+// "" when the stream can play.
+std::string_view wady_stream_fault(const WadyHeader&, std::size_t data_available);
 
 // The first frame of the loop section (a loop offset inside a stereo frame is
 // taken back to that frame's start, so left and right never swap).

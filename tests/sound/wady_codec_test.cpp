@@ -116,18 +116,28 @@ TEST(WadyHeader, MalformedHeadersAreRefused) {
   WadyHeader out;
   ASSERT_EQ(parse_wady_header(bytes, out), 0);
 
+  EXPECT_EQ(wady_header_fault(bytes), "");
+
+  // Each damaged copy is wrong in one way only, and refused for it.
   EXPECT_EQ(parse_wady_header(std::span(bytes).first(47), out), -1);
+  EXPECT_EQ(wady_header_fault(std::span(bytes).first(47)), "short header");
+  EXPECT_EQ(wady_header_fault(std::span(bytes).first(48)), "");
   auto bad_magic = bytes;
   bad_magic[3] = 'X';
   EXPECT_EQ(parse_wady_header(bad_magic, out), -1);
+  EXPECT_EQ(wady_header_fault(bad_magic), "not WADY");
   for (std::uint8_t channels : {0, 3}) {
     auto bad = bytes;
     bad[6] = channels;
     EXPECT_EQ(parse_wady_header(bad, out), -1) << int(channels);
+    EXPECT_EQ(wady_header_fault(bad), "channels") << int(channels);
   }
   auto no_rate = bytes;
   std::fill(no_rate.begin() + 8, no_rate.begin() + 12, 0);
   EXPECT_EQ(parse_wady_header(no_rate, out), -1);
+  EXPECT_EQ(wady_header_fault(no_rate), "sample rate");
+  no_rate[8] = 1;  // the lowest rate there is
+  EXPECT_EQ(wady_header_fault(no_rate), "");
 }
 
 TEST(WadyHeader, StreamCheckRefusesWhatThePlayerCannotHold) {
@@ -136,16 +146,20 @@ TEST(WadyHeader, StreamCheckRefusesWhatThePlayerCannotHold) {
     std::uint32_t rate, data_size, loop_start;
     std::size_t available;
     int expected;
+    std::string_view fault;
   };
   const Case cases[] = {
-      {2, 44100, 100, 0, 100, 0},
-      {2, 44100, 100, 98, 100, 0},    // last frame
-      {2, 44100, 100, 100, 100, -1},  // loop point at the end: an empty loop
-      {2, 44100, 101, 0, 100, -1},    // data runs past the entry
-      {2, 44100, 1, 0, 100, -1},      // not one whole frame
-      {1, 88200, 100, 0, 100, 0},     // as many codes per second as 44.1 kHz stereo
-      {2, 48000, 100, 0, 100, -1},    // more
-      {1, 88201, 100, 0, 100, -1},
+      {2, 44100, 100, 0, 100, 0, ""},
+      {2, 44100, 100, 98, 100, 0, ""},                        // last frame
+      {2, 44100, 100, 100, 100, -1, "loop past the end"},     // an empty loop
+      {2, 44100, 101, 0, 100, -1, "data past the entry"},
+      {2, 44100, 2, 0, 100, 0, ""},                           // one whole frame
+      {2, 44100, 1, 0, 100, -1, "no whole frame"},
+      {1, 88200, 100, 0, 100, 0, ""},  // as many codes per second as 44.1 kHz stereo
+      {2, 48000, 100, 0, 100, -1, "codes per second"},  // more
+      {1, 88201, 100, 0, 100, -1, "codes per second"},
+      {3, 44100, 100, 0, 100, -1, "channels"},
+      {1, 0, 100, 0, 100, -1, "sample rate"},
   };
   for (const Case& c : cases) {
     WadyHeader h;
@@ -154,6 +168,8 @@ TEST(WadyHeader, StreamCheckRefusesWhatThePlayerCannotHold) {
     h.data_size = c.data_size;
     h.loop_start = c.loop_start;
     EXPECT_EQ(check_wady_stream(h, c.available), c.expected)
+        << c.channels << " " << c.rate << " " << c.data_size << " " << c.loop_start;
+    EXPECT_EQ(wady_stream_fault(h, c.available), c.fault)
         << c.channels << " " << c.rate << " " << c.data_size << " " << c.loop_start;
   }
   WadyHeader odd;
