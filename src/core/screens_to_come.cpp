@@ -17,9 +17,6 @@ struct ScreenToCome {
   void (*own_part)(Engine&);  // the work that needs no screen, or nullptr
 };
 
-// ROLLMODE stops the voice whether the roll starts or ends.
-void stop_the_voice(Engine& e) { stop_voice(e); }
-
 constexpr ScreenToCome kScreensToCome[] = {
     {RecordKind::exitgame, "EXITGAME", "終了の確認ダイアログ", kStepYield, nullptr},
     {RecordKind::setname, "SETNAME", "名前変更のダイアログ", kStepYield, nullptr},
@@ -27,7 +24,8 @@ constexpr ScreenToCome kScreensToCome[] = {
     {RecordKind::config, "CONFIG", "設定画面", kStepYield, nullptr},
     {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield, nullptr},
     {RecordKind::web, "WEB", "アドレスを開く機能", kStepYield, nullptr},
-    {RecordKind::rollmode, "ROLLMODE", "スタッフロール", kStepContinue, stop_the_voice},
+    // ROLLMODE stops the voice whether the roll starts or ends.
+    {RecordKind::rollmode, "ROLLMODE", "スタッフロール", kStepContinue, stop_voice},
     {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue, nullptr},
 };
 

@@ -10,7 +10,6 @@
 namespace quor {
 namespace {
 
-
 struct Offset {
   int x = 0, y = 0;
 };

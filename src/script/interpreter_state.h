@@ -73,5 +73,4 @@ struct Interpreter {
   ScriptLoader loader;
 };
 
-
 }  // namespace quor
