@@ -13,6 +13,7 @@
 #include "script/debug.h"
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
+#include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
 #include "state/state.h"
@@ -60,6 +61,9 @@ struct Engine {
   MessageWindow window;
   Choices choices;
   BacklogLists backlog_lists;
+  SystemPanel panel;
+  Dialog dialog;
+  StaffRoll roll;
 };
 
 }  // namespace quor

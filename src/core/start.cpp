@@ -8,6 +8,7 @@
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
 #include "script/commands.h"
+#include "screens/start_screens.h"
 #include "script/compiled.h"
 #include "sound/sound_commands.h"
 #include "text/text_module.h"
@@ -34,6 +35,7 @@ const char* start_modules(Engine& e) {
   start_sound(e);
   start_graphics(e);
   start_text(e);
+  start_screens(e);
   start_core(e);
   const char* missing = missing_service(e.services);
   QUOR_CHECK(missing == nullptr, std::string("the service ") + missing + " was not set at start-up");

@@ -11,7 +11,8 @@ namespace quor {
 // still to come) and sets its services.
 void start_core(Engine&);
 
-// start_script, start_sound, start_graphics, start_text, start_core. Returns
+// start_script, start_sound, start_graphics, start_text, start_screens,
+// start_core. Returns
 // the name of a service slot left unset, or nullptr; a build with
 // QUOR_CHECKS aborts there instead, naming the slot.
 const char* start_modules(Engine&);

@@ -1,0 +1,75 @@
+#pragma once
+// Records of the system screens that sit above everything the game shows:
+// the system panel (a pop-up menu or a bar along the top edge), the
+// confirmation dialog, and the staff roll. Data only: the operations are in
+// panel.h, dialog.h and staff_roll.h. The kinds themselves (panel kind,
+// dialog kind) live in the engine state, where input and the frame read them.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "kit/image.h"
+
+namespace quor {
+
+// ---------------------------------------------------------------------------
+// System panel.
+
+constexpr int kPanelEntries = 6;
+
+struct SystemPanel {
+  std::array<bool, kPanelEntries> enabled{};
+  int hovered = 0;               // 0 none, 1-6
+  int x = 0, y = 0;              // the pop-up's top-left corner, screen coordinates
+  int image = kit::kNoHandle;    // memory image the panel is drawn into
+  int drawable = kit::kNoHandle; // its drawable copy
+};
+
+// ---------------------------------------------------------------------------
+// Confirmation dialog.
+
+struct Dialog {
+  std::string text;  // Shift_JIS, lines split at "\n"
+  // "sys_panel", then yes, no and OK buttons in their normal and hovered states.
+  std::array<int, 7> pictures{kit::kNoHandle, kit::kNoHandle, kit::kNoHandle, kit::kNoHandle,
+                              kit::kNoHandle, kit::kNoHandle, kit::kNoHandle};
+  int text_image = kit::kNoHandle;     // memory image of the text lines
+  int text_drawable = kit::kNoHandle;
+  int width = 0, height = 0;           // of "sys_panel"
+  int button_width = 0, button_height = 0;  // of "sys_panel_y1"
+  int yes_x = 0, yes_y = 0, no_x = 0, no_y = 0;  // screen coordinates
+  int hovered = 0;         // 0 none, 1 yes, 2 no (or OK)
+  int notice_counter = 0;  // frames since a timed notice opened
+  int input_field = kit::kNoHandle;  // the name entry's text field
+};
+
+// ---------------------------------------------------------------------------
+// Staff roll: lines rising over one or two cross-fading pictures.
+
+struct RollLine {
+  int image = kit::kNoHandle;     // memory image of the text; kNoHandle: the slot is empty
+  int drawable = kit::kNoHandle;
+  int x = 0, y = 0;
+  int opacity = 0;
+};
+
+struct RollPicture {
+  int image = kit::kNoHandle;
+  int drawable = kit::kNoHandle;
+  int opacity = 0;  // 0-255
+};
+
+struct StaffRoll {
+  int centre_x = 0;
+  int interval = 0;        // between line requests, tenths of a millisecond
+  int pace_clock = 0;      // tenths of a millisecond since the last request
+  bool line_wanted = false;  // the frame step may run the script once for the next line
+  bool fast = false;       // a click after the game was cleared
+  int ending = 0;          // 0 rolling; 1, 2 ... frames of the final fade-out
+  std::vector<RollLine> lines;  // a ring of screen height / 40 + 10 slots
+  int write_position = 0;
+  std::array<RollPicture, 2> pictures;
+  int current_picture = 0;
+};
+
+}  // namespace quor
