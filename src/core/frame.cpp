@@ -5,6 +5,8 @@
 #include "graphics/objects.h"
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
+#include "screens/dialog.h"
+#include "screens/panel.h"
 #include "text/choices.h"
 #include "text/window.h"
 
@@ -29,6 +31,13 @@ bool draw_running_scene(Engine& e) {
   return true;
 }
 
+// The dialog and the panel take the input wherever they are open, so they
+// are drawn over every scene, the movie and the panic picture too.
+void draw_system_screens(Engine& e) {
+  draw_dialog(e);
+  draw_panel(e);
+}
+
 }  // namespace
 
 void compose_frame(Engine& e) {
@@ -38,15 +47,21 @@ void compose_frame(Engine& e) {
   if (!background_covers_target(e)) kit::clear_target(e.kit);
   kit::set_blend(e.kit, kit::Blend::Alpha, 255);
   if (draw_movie(e) || draw_scroll(e)) {
+    draw_system_screens(e);
     s.frame_skip = 0;  // a playing movie or a running scroll takes the whole frame
     return;
   }
+  bool transition_runs = false;
   if (s.overlay == kOverlayPanic) {
     draw_panic_picture(e);
   } else if (system_variable(e.vars, kObjectModeVariable) == kObjectsOnly) {
     draw_objects(e, 1);
     end_scene_effects(e);  // nothing of the scene is drawn to run them
-  } else if (draw_running_scene(e)) {
+  } else {
+    transition_runs = draw_running_scene(e);
+  }
+  draw_system_screens(e);
+  if (transition_runs) {
     transition_frame(e);
     kit::set_blend(e.kit, kit::Blend::Alpha, 255);
   }
@@ -59,6 +74,8 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   forget_choice_drawables(e);
   forget_graphics_drawables(e);
   rebuild_object_drawables(e);
+  rebuild_dialog_drawables(e);
+  rebuild_panel_drawable(e);
   if (!reapply_scene) return;
   switch (e.state.scene_mode) {
     case kSceneStory:

@@ -4,8 +4,11 @@
 
 #include "core/display_mode.h"
 #include "core/quick_actions.h"
+#include "core/system_screens.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "screens/dialog.h"
+#include "screens/panel.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
 #include "text/choices.h"
@@ -36,12 +39,21 @@ void start_dropped_script(Engine& e, const std::string& path) {
   change_script(e, *name, false);
 }
 
-// The window menu's commands, in the order they are asked for. The screens
-// and dialogs they open are wired as those screens land (docs/input.md).
+// The window menu's commands, in the order they are asked for. The save,
+// load and settings screens are wired as they land (docs/input.md).
 bool read_window_menu(Engine& e) {
-  static const char* const kCommands[] = {"セーブ", "ロード", "設定", "回想終了", "タイトルへ戻る", "ゲーム終了"};
-  for (const char* caption : kCommands) {
-    if (kit::menu_was_chosen(e.kit, kit::sjis(caption))) return true;
+  struct Command {
+    const char* caption;
+    int question;  // the dialog it opens, or 0
+  };
+  static constexpr Command kCommands[] = {
+      {"セーブ", 0}, {"ロード", 0}, {"設定", 0},
+      {"回想終了", kDialogEndRecollection}, {"タイトルへ戻る", kDialogBackToTitle}, {"ゲーム終了", kDialogQuit},
+  };
+  for (const Command& command : kCommands) {
+    if (!kit::menu_was_chosen(e.kit, kit::sjis(command.caption))) continue;
+    if (command.question != 0) ask(e, command.question);
+    return true;
   }
   return false;
 }
@@ -229,9 +241,15 @@ bool read_input(Engine& e) {
 
 bool on_button_pressed(Engine& e, int bits) {
   EngineState& s = e.state;
-  // The system panel is offered the press first in scene modes 1-5 once it exists.
+  // An open dialog is above everything, the panel included: a right click on
+  // a question answers no rather than opening the pop-up.
+  const bool in_panel_scene = s.scene_mode >= kSceneStory && s.scene_mode <= kSceneViewer;
+  if (s.dialog_kind == kDialogNone && in_panel_scene && press_on_panel(e, bits)) return true;
   if (s.mouse_y < 0) return false;
-  if (s.dialog_kind != 0) return true;  // the dialog's press handler is wired with the dialogs
+  if (s.dialog_kind != kDialogNone) {
+    press_on_dialog(e, bits);
+    return true;
+  }
   if (int taken = press_on_blocking_visual(e); taken >= 0) return taken == 1;
   s.wait_timer = 0;
   stop_voice_on_click(e);
@@ -257,15 +275,23 @@ bool on_button_released(Engine& e, int) {
 
 void on_mouse_moved(Engine& e) {
   const EngineState& s = e.state;
-  if (s.dialog_kind != 0) return;
+  if (s.dialog_kind != kDialogNone) return hover_dialog(e);
   if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings || s.overlay == kOverlaySaveLoad) return;
   switch (s.scene_mode) {
-    case kSceneStory: update_buttons(e); break;
+    case kSceneStory:
+      hover_panel(e);
+      update_buttons(e);
+      break;
     case kSceneChoice:
+      hover_panel(e);
       update_buttons(e);
       hit_test(e);
       break;
-    case kSceneClickMap: hit_test(e); break;
+    case kSceneClickMap:
+      hover_panel(e);
+      hit_test(e);
+      break;
+    case kSceneViewer: hover_panel(e); break;  // the viewer's own hover comes with the viewer
     default: break;
   }
 }

@@ -1,13 +1,14 @@
 #include "core/quick_actions.h"
 
+#include "core/system_screens.h"
 #include "sound/sound.h"
 #include "text/typing.h"
 #include "text/window.h"
 
 namespace quor {
 
-// The backlog, save, load and settings screens, the saves and the
-// confirmation dialogs are not built yet; until they are, their actions
+// The backlog, save, load and settings screens and the saves are not
+// built yet; until they are, their actions
 // keep their locks and finish the message being typed, as they will before
 // opening, and open nothing (docs/input.md lists them).
 void run_quick_action(Engine& e, int n) {
@@ -30,7 +31,11 @@ void run_quick_action(Engine& e, int n) {
     case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
     case kActionExtra: finish_typing(e); break;
     case kActionPanic: show_panic(e); break;
-    default: break;  // save, settings, and the quit buttons 12-15
+    case kActionQuit:
+    case kActionQuit + 1:
+    case kActionQuit + 2:
+    case kActionQuit + 3: ask_to_quit(e); break;
+    default: break;  // the save and settings screens
   }
   update_buttons(e);
   e.window.hovered_button = 0;

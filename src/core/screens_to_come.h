@@ -1,7 +1,6 @@
 #pragma once
-// The script commands of the screens still to come: the system panel's
-// dialogs, the save and load screen, the settings screen, the viewer and the
-// staff roll, and opening an address. Until a screen lands its commands end
+// The script commands of the screens still to come: the save and load
+// screen, the settings screen, the viewer and the staff roll. Until a screen lands its commands end
 // the step exactly as they will then (a yield or a continue), do the part of
 // their work that needs no screen, and report once per run that the screen
 // is missing, so that a script's pacing never depends on what is built.
@@ -10,7 +9,7 @@
 
 namespace quor {
 
-// EXITGAME, SETNAME, LOAD, CONFIG, VIEWER, WEB, ROLLMODE and GRA_ENTRY.
+// LOAD, CONFIG, VIEWER, ROLLMODE and GRA_ENTRY.
 void register_screens_to_come(CommandTable&);
 
 }  // namespace quor

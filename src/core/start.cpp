@@ -5,6 +5,7 @@
 #include "core/main_loop.h"
 #include "core/screens_to_come.h"
 #include "core/startup.h"
+#include "core/system_screens.h"
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
 #include "script/commands.h"
@@ -26,6 +27,7 @@ int game_init(Engine& e, const CommandRecord&) {
 
 void start_core(Engine& e) {
   set_handler(e.commands, RecordKind::gameinit, game_init);
+  register_system_screen_commands(e.commands);
   register_screens_to_come(e.commands);
   e.services.inner_frame = inner_frame;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "screens/dialog.h"
+#include "screens/panel.h"
 
 namespace quor {
 namespace {
@@ -97,6 +99,35 @@ nlohmann::json message_window(const Engine& e) {
   };
 }
 
+// The system panel: its entries as they read and whether they can be chosen.
+nlohmann::json system_panel(const Engine& e) {
+  const SystemPanel& p = e.panel;
+  nlohmann::json entries = nlohmann::json::array();
+  if (e.state.panel_kind != kPanelNone) {
+    for (int entry = 1; entry <= kPanelEntries; ++entry)
+      entries.push_back({{"label", std::string(panel_label(e, e.state.panel_kind, entry))},
+                         {"enabled", p.enabled[static_cast<std::size_t>(entry - 1)]}});
+  }
+  return {{"kind", e.state.panel_kind}, {"entries", entries}, {"hovered", p.hovered}, {"position", {p.x, p.y}}};
+}
+
+nlohmann::json dialog(const Engine& e) {
+  const Dialog& d = e.dialog;
+  nlohmann::json lines = nlohmann::json::array();
+  if (e.state.dialog_kind != kDialogNone)
+    for (std::string_view line : dialog_lines(d.text)) lines.push_back(kit::sjis_to_utf8(line));
+  return {
+      {"kind", e.state.dialog_kind},
+      {"lines", lines},
+      {"hovered", d.hovered},
+      {"notice_counter", d.notice_counter},
+      {"yes", {d.yes_x, d.yes_y}},
+      {"no", {d.no_x, d.no_y}},
+      {"input", {{"text", kit::sjis_to_utf8(kit::input_field_text(e.kit, d.input_field))},
+                 {"state", kit::input_field_state(e.kit, d.input_field)}}},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -117,6 +148,8 @@ std::string dump_engine_state(const Engine& e) {
       {"text_font", {{"name", kit::sjis_to_utf8(e.atlas.face_name)}, {"size", e.atlas.text_size},
                      {"cell", e.atlas.cell_size}}},
       {"message_window", message_window(e)},
+      {"panel", system_panel(e)},
+      {"dialog", dialog(e)},
   };
   return out.dump(2) + "\n";
 }

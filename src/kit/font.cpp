@@ -392,4 +392,20 @@ void draw_text(Kit& kit, int x, int y, std::string_view sjis_text, std::uint32_t
                  draw_strength(kit));
 }
 
+void draw_text_into(Kit& kit, Image& image, int x, int y, int pixel_em, std::string_view sjis_text,
+                    std::uint32_t rgb, int max_width) {
+  std::string utf8 = sjis_to_utf8(sjis_text);
+  std::size_t fits = 0;
+  int width = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::size_t start = pos;
+    next_code_point(utf8, pos);
+    width += text_width_utf8(kit, pixel_em, std::string_view(utf8).substr(start, pos - start));
+    if (width > max_width) break;
+    fits = pos;
+  }
+  draw_text_utf8(kit, image, x, y, std::clamp(pixel_em, 1, kMaxPixelEm), std::string_view(utf8).substr(0, fits),
+                 rgb, 255);
+}
+
 }  // namespace quor::kit

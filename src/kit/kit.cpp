@@ -8,6 +8,7 @@
 
 #include "kit/audio.h"
 #include "kit/font_cache.h"
+#include "kit/host.h"
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
 #include "kit/platform.h"
@@ -135,6 +136,12 @@ void show_fatal_error(Kit& kit, std::string_view title_utf8, std::string_view me
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title_utf8.size()), title_utf8.data(),
                static_cast<int>(message_utf8.size()), message_utf8.data());
   if (kit.platform) kit.platform->show_message_box(title_utf8, message_utf8);
+}
+
+bool Platform::open_address(std::string_view utf8) { return open_with_desktop(utf8); }
+
+bool open_address(Kit& kit, std::string_view utf8) {
+  return kit.platform ? kit.platform->open_address(utf8) : open_with_desktop(utf8);
 }
 
 void show_cursor(Kit& kit, bool visible) {

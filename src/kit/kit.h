@@ -166,6 +166,10 @@ int refresh_rate(Kit&);
 // sees it too.
 void show_fatal_error(Kit&, std::string_view title_utf8, std::string_view message_utf8);
 
+// Opens a path or address (UTF-8) with the desktop's default handler, as
+// one argument and without a shell; false when nothing was started.
+bool open_address(Kit&, std::string_view utf8);
+
 // Events and time. `process_messages` pumps the platform's events into the
 // input state and returns -1 once the window was closed, else 0.
 int process_messages(Kit&);
@@ -207,6 +211,10 @@ void fill_rect(Kit&, int x1, int y1, int x2, int y2, std::uint32_t rgb);
 void set_default_font_size(Kit&, int pixel_em);
 int text_width(Kit&, std::string_view sjis_text);
 void draw_text(Kit&, int x, int y, std::string_view sjis_text, std::uint32_t rgb);
+// The same into a memory image at a pixel em, at full strength, the top of
+// the line at y; characters that would reach past x + max_width are left out.
+void draw_text_into(Kit&, Image& image, int x, int y, int pixel_em, std::string_view sjis_text,
+                    std::uint32_t rgb, int max_width);
 
 // Input, as the platform reported it by the last `process_messages`.
 void mouse_position(Kit&, int& x, int& y);  // drawing-surface coordinates

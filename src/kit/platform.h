@@ -31,6 +31,9 @@ class Platform {
   // A modal box with an error message (UTF-8) that the player dismisses; it
   // must work before the window opens and after it failed.
   virtual void show_message_box(std::string_view title, std::string_view message) = 0;
+  // Opens a path or address (UTF-8) with the desktop's handler; false when
+  // none could be started. The headless backend only keeps it.
+  virtual bool open_address(std::string_view utf8);
   // True when time is virtual: the kit then mixes sound as this clock moves
   // (see kit/audio.h) rather than opening an output device.
   virtual bool clocked_audio() const { return false; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/image.h"
+#include "text/text_state.h"
 
 namespace quor {
 
@@ -28,15 +29,20 @@ struct SystemPanel {
 // ---------------------------------------------------------------------------
 // Confirmation dialog.
 
+enum DialogPicture : int {
+  kDialogPanel = 0,
+  kDialogYes = 1, kDialogYesHovered = 2,
+  kDialogNo = 3, kDialogNoHovered = 4,
+  kDialogOk = 5, kDialogOkHovered = 6,
+};
+constexpr int kDialogPictures = 7;
+
 struct Dialog {
   std::string text;  // Shift_JIS, lines split at "\n"
-  // "sys_panel", then yes, no and OK buttons in their normal and hovered states.
-  std::array<int, 7> pictures{kit::kNoHandle, kit::kNoHandle, kit::kNoHandle, kit::kNoHandle,
-                              kit::kNoHandle, kit::kNoHandle, kit::kNoHandle};
-  int text_image = kit::kNoHandle;     // memory image of the text lines
-  int text_drawable = kit::kNoHandle;
-  int width = 0, height = 0;           // of "sys_panel"
-  int button_width = 0, button_height = 0;  // of "sys_panel_y1"
+  std::array<KeptPicture, kDialogPictures> pictures;  // by DialogPicture
+  KeptPicture text_lines;  // the panel's size, transparent, holding the lines
+  int x = 0, y = 0;        // the panel's top-left corner, screen coordinates
+  int button_width = 0, button_height = 0;  // of the yes button
   int yes_x = 0, yes_y = 0, no_x = 0, no_y = 0;  // screen coordinates
   int hovered = 0;         // 0 none, 1 yes, 2 no (or OK)
   int notice_counter = 0;  // frames since a timed notice opened

@@ -84,6 +84,11 @@ class HeadlessPlatform final : public Platform {
     message_boxes_.push_back({std::string(title), std::string(message)});
   }
 
+  bool open_address(std::string_view utf8) override {
+    opened_addresses_.emplace_back(utf8);
+    return true;
+  }
+
   // Clicks and one-frame keys become their press and their release a frame later.
   void queue(std::vector<InputEvent> events) {
     for (InputEvent& event : events) {
@@ -106,6 +111,7 @@ class HeadlessPlatform final : public Platform {
   int presented() const { return presented_; }
   const std::vector<std::int16_t>& captured_audio() const { return captured_audio_; }
   const std::vector<ShownMessageBox>& message_boxes() const { return message_boxes_; }
+  const std::vector<std::string>& opened_addresses() const { return opened_addresses_; }
 
  private:
   bool mode_listed(const DisplayState& display) const {
@@ -159,6 +165,7 @@ class HeadlessPlatform final : public Platform {
   int presented_ = 0;
   std::vector<std::int16_t> captured_audio_;
   std::vector<ShownMessageBox> message_boxes_;
+  std::vector<std::string> opened_addresses_;
   bool closed_ = false;
   long long now_ = 0;
   long long last_present_ = 0;
@@ -186,6 +193,12 @@ const std::vector<std::int16_t>& captured_audio(Kit& kit) {
   static const std::vector<std::int16_t> none;
   HeadlessPlatform* platform = headless(kit);
   return platform ? platform->captured_audio() : none;
+}
+
+const std::vector<std::string>& opened_addresses(Kit& kit) {
+  static const std::vector<std::string> none;
+  HeadlessPlatform* platform = headless(kit);
+  return platform ? platform->opened_addresses() : none;
 }
 
 const std::vector<ShownMessageBox>& shown_message_boxes(Kit& kit) {

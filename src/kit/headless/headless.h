@@ -71,6 +71,9 @@ struct ShownMessageBox {
   std::string title, message;  // UTF-8
 };
 const std::vector<ShownMessageBox>& shown_message_boxes(Kit&);
+// The paths and addresses (UTF-8) the engine asked a headless kit to open,
+// oldest first; nothing is started. Empty on another backend.
+const std::vector<std::string>& opened_addresses(Kit&);
 // What the kit mixed so far (interleaved stereo at the mixer's rate) when
 // the options asked to capture it; empty otherwise and on another backend.
 const std::vector<std::int16_t>& captured_audio(Kit&);
