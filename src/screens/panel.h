@@ -24,7 +24,7 @@ constexpr int kBarCell = 120;     // width of one bar entry
 // the entries the save lock and the skip setting allow.
 void open_panel(Engine&, int kind);
 void close_panel(Engine&);
-// The label of an entry as it stands now (Shift_JIS).
+// The label of an entry as it stands now (UTF-8).
 std::string_view panel_label(const Engine&, int kind, int entry);
 
 // Every mouse move in the story, choice, click-map and viewer scenes: opens

@@ -170,6 +170,7 @@ TEST_F(Input, StoryClicksByWaitStateAndPlace) {
   EXPECT_TRUE(click(100, 100));  // a click first ends skipping
   EXPECT_EQ(rig.e.state.skip_mode, 0);
   rig.e.state.wait_timer = 500;
+  play_state() = 0;  // outside the story a right click has no action of its own
   mouse(100, 100, kit::kMouseRight);
   EXPECT_FALSE(frame());  // no left button: not a story click, but the wait ends
   EXPECT_EQ(rig.e.state.wait_timer, 0);

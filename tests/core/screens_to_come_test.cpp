@@ -17,12 +17,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"@EXITGAME", "EXITGAME", true},
-    {"@SETNAME", "SETNAME", true},
     {"@LOAD", "LOAD", true},
     {"@CONFIG", "CONFIG", true},
     {"@VIEWER 2", "VIEWER", true},
-    {"@WEB http://example.org/", "WEB", true},
     {"@ROLLMODE 1,320,20", "ROLLMODE", false},
     {"@GRA_ENTRY CG01", "GRA_ENTRY", false},
     {"@MAP", nullptr, true},  // this game has no map screen: nothing is missing

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "kit/files.h"
+#include "kit/font.h"
 #include "resources/png_io.h"
+#include "support/paths.h"
 
 namespace quor::test {
 
@@ -34,5 +37,56 @@ bool golden_switch_took_over(const std::filesystem::path& stored, const kit::Ima
                 << "; run again without QUOR_UPDATE_GOLDEN to check it";
   return true;
 }
+
+namespace {
+
+std::filesystem::path golden_path(const std::string& name) {
+  return source_dir() / "tests/fixtures/golden" / (name + ".png");
+}
+
+constexpr const char* kPinnedFont =
+    "IPAGothic, /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf of the Debian package fonts-ipafont-gothic 00303";
+constexpr std::uint64_t kPinnedFontHash = 0x0dc84137dc85334cull;  // FNV-1a 64 of the file
+
+std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
+  return hash;
+}
+
+}  // namespace
+
+void expect_golden(const kit::Kit& kit, const std::string& name) {
+  kit::Image image = kit.back_buffer;
+  image.has_alpha = false;
+  for (std::uint32_t& p : image.pixels) p |= 0xFF000000u;
+  std::string error;
+  if (golden_switch_took_over(golden_path(name), image)) return;
+  kit::Image stored;
+  ASSERT_TRUE(read_png_file(golden_path(name).string(), stored, error)) << name << ": " << error;
+  bool same = stored.width == image.width && stored.height == image.height;
+  for (std::size_t i = 0; same && i < image.pixels.size(); ++i) same = (stored.pixels[i] | 0xFF000000u) == image.pixels[i];
+  if (!same) {
+    std::filesystem::path actual = binary_dir() / "golden-actual";
+    std::filesystem::create_directories(actual);
+    write_png_file((actual / (name + ".png")).string(), image, error);
+  }
+  EXPECT_TRUE(same) << name << " differs; see golden-actual/" << name << ".png";
+}
+
+std::string font_pin_problem(kit::Kit& kit, std::initializer_list<int> fonts) {
+  for (int font : fonts) {
+    std::string path = kit::font_file_path(kit, font);
+    if (path.empty()) return std::string("no face could be opened; the goldens need ") + kPinnedFont;
+    std::optional<std::vector<std::uint8_t>> bytes = kit::read_file(path);
+    if (!bytes || fnv1a_64(*bytes) != kPinnedFontHash) {
+      return "the face is " + path + ", not the pinned " + kPinnedFont +
+             " (different bytes); the goldens are made with that file";
+    }
+  }
+  return {};
+}
+
+int default_face(kit::Kit& kit, int pixel_em) { return kit::open_font(kit, "", pixel_em, false); }
 
 }  // namespace quor::test

@@ -46,58 +46,6 @@ void add_scene(test::TextRig& r) {
   r.e.config.dialog_offsets[4] = 5;
 }
 
-std::filesystem::path golden_path(const std::string& name) {
-  return test::source_dir() / "tests/fixtures/golden" / (name + ".png");
-}
-
-void expect_golden(const kit::Kit& kit, const std::string& name) {
-  kit::Image image = kit.back_buffer;
-  image.has_alpha = false;
-  for (std::uint32_t& p : image.pixels) p |= 0xFF000000u;
-  std::string error;
-  if (test::golden_switch_took_over(golden_path(name), image)) return;
-  kit::Image stored;
-  ASSERT_TRUE(read_png_file(golden_path(name).string(), stored, error)) << name << ": " << error;
-  bool same = stored.width == image.width && stored.height == image.height;
-  for (std::size_t i = 0; same && i < image.pixels.size(); ++i) same = (stored.pixels[i] | 0xFF000000u) == image.pixels[i];
-  if (!same) {
-    std::filesystem::path actual = test::binary_dir() / "golden-actual";
-    std::filesystem::create_directories(actual);
-    write_png_file((actual / (name + ".png")).string(), image, error);
-  }
-  EXPECT_TRUE(same) << name << " differs; see golden-actual/" << name << ".png";
-}
-
-// The pictures were made with this face file; another face, or another
-// version of it, changes every glyph, so the pictures are compared only when
-// the text face resolves to a file with these very bytes.
-constexpr const char* kPinnedFont =
-    "IPAGothic, /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf of the Debian package fonts-ipafont-gothic 00303";
-constexpr std::uint64_t kPinnedFontHash = 0x0dc84137dc85334cull;  // FNV-1a 64 of the file
-
-std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-  return hash;
-}
-
-// Empty when the text face and the ruby face are the pinned file, else why not.
-std::string font_pin_problem(test::TextRig& rig) {
-  for (int font : {rig.e.atlas.font, rig.e.atlas.ruby_font}) {
-    std::string path = kit::font_file_path(rig.kit, font);
-    if (path.empty()) return std::string("no text face could be opened; the goldens need ") + kPinnedFont;
-    std::optional<std::vector<std::uint8_t>> bytes = kit::read_file(path);
-    if (!bytes || fnv1a_64(*bytes) != kPinnedFontHash) {
-      return "the text face is " + path + ", not the pinned " + kPinnedFont +
-             " (different bytes); the goldens are made with that file";
-    }
-  }
-  return {};
-}
-
-#define SKIP_UNLESS_PINNED_FONT(rig)                                                   \
-  if (std::string problem = font_pin_problem(rig); !problem.empty()) GTEST_SKIP() << problem
-
 void show_window(test::TextRig& rig) {
   set_background(rig.e, "DUSK", -1);
   rig.sys(kWindowShownVariable) = 1;
@@ -105,30 +53,30 @@ void show_window(test::TextRig& rig) {
 
 TEST(GoldenText, PageWithNamePlateRubyAndHangingIndent) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   set_speaker_name(rig.e, kit::sjis("遥"));
   rig.type("「坂の上の郵便受けには、今朝もまた[~さしだしにん]差出人のない手紙が入っていた」");
   rig.type("風が吹くたび、並木の葉がさらさらと鳴った。");
   rig.e.state.text_wait = kWaitPageClick;
   compose_frame(rig.e);
-  expect_golden(rig.kit, "text_page_plate_ruby");
+  test::expect_golden(rig.kit, "text_page_plate_ruby");
 }
 
 TEST(GoldenText, PageBesideAFaceInTheReadColour) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   rig.e.state.already_read = 1;
   set_face(rig.e, "F1", -1);
   rig.type("押し花は、小さな青い花だった。名前は知らない。けれど、どこかで見たことがあるような気がした。");
   compose_frame(rig.e);
-  expect_golden(rig.kit, "text_page_face");
+  test::expect_golden(rig.kit, "text_page_face");
 }
 
 TEST(GoldenText, ChoiceMenuWithTheSecondItemHovered) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   rig.type("どうする？");
   rig.run_script("@SELECT\n{\n<坂を上る\n<家に帰る\n<図書室へ行く\n}\n@CLICK\n", 1);
@@ -139,7 +87,7 @@ TEST(GoldenText, ChoiceMenuWithTheSecondItemHovered) {
   ASSERT_EQ(rig.e.choices.hovered, 2);
   rig.e.transition.kind = 0;
   compose_frame(rig.e);
-  expect_golden(rig.kit, "text_choices");
+  test::expect_golden(rig.kit, "text_choices");
 }
 
 }  // namespace
