@@ -5,6 +5,7 @@
 #include "graphics/objects.h"
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
+#include "screens/staff_roll.h"
 #include "text/choices.h"
 #include "text/window.h"
 
@@ -18,6 +19,8 @@ bool draw_running_scene(Engine& e) {
     case kSceneNone:
     case kSceneViewer: return true;
     case kSceneStaffRoll:
+      if (draw_roll(e)) rebuild_drawables(e, false);  // the roll has faded out and emptied the cache
+      return false;
     case kSceneBlank: return false;
     default: break;
   }
@@ -59,6 +62,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   forget_choice_drawables(e);
   forget_graphics_drawables(e);
   rebuild_object_drawables(e);
+  rebuild_roll_drawables(e);
   if (!reapply_scene) return;
   switch (e.state.scene_mode) {
     case kSceneStory:

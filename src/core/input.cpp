@@ -6,6 +6,7 @@
 #include "core/quick_actions.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "screens/staff_roll.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
 #include "text/choices.h"
@@ -245,8 +246,8 @@ bool on_button_pressed(Engine& e, int bits) {
         choose(e);
       return true;
     case kSceneClickMap: choose(e); return true;
-    case kSceneViewer:
-    case kSceneStaffRoll: return true;  // their press handlers are wired as they land
+    case kSceneStaffRoll: roll_click(e, bits); return true;
+    case kSceneViewer: return true;  // its press handler is wired as it lands
     default: return story_click(e, bits);
   }
 }

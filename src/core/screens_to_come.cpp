@@ -24,8 +24,6 @@ constexpr ScreenToCome kScreensToCome[] = {
     {RecordKind::config, "CONFIG", "設定画面", kStepYield, nullptr},
     {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield, nullptr},
     {RecordKind::web, "WEB", "アドレスを開く機能", kStepYield, nullptr},
-    // ROLLMODE stops the voice whether the roll starts or ends.
-    {RecordKind::rollmode, "ROLLMODE", "スタッフロール", kStepContinue, stop_voice},
     {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue, nullptr},
 };
 

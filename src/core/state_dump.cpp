@@ -97,6 +97,24 @@ nlohmann::json message_window(const Engine& e) {
   };
 }
 
+// The staff roll: the lines in use where they stand, the pictures'
+// strengths, the pace and the fade-out.
+nlohmann::json staff_roll(const Engine& e) {
+  const StaffRoll& r = e.roll;
+  nlohmann::json lines = nlohmann::json::array();
+  for (const RollLine& line : r.lines) {
+    if (line.image != kit::kNoHandle || line.drawable != kit::kNoHandle)
+      lines.push_back({{"x", line.x}, {"y", line.y}, {"opacity", line.opacity}});
+  }
+  nlohmann::json pictures = nlohmann::json::array();
+  for (const RollPicture& picture : r.pictures) pictures.push_back(picture.opacity);
+  return {
+      {"lines", lines},          {"slots", r.lines.size()},         {"picture_opacities", pictures},
+      {"current_picture", r.current_picture}, {"ending", r.ending}, {"interval", r.interval},
+      {"pace_clock", r.pace_clock}, {"line_wanted", r.line_wanted}, {"fast", r.fast},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -117,6 +135,7 @@ std::string dump_engine_state(const Engine& e) {
       {"text_font", {{"name", kit::sjis_to_utf8(e.atlas.face_name)}, {"size", e.atlas.text_size},
                      {"cell", e.atlas.cell_size}}},
       {"message_window", message_window(e)},
+      {"roll", staff_roll(e)},
   };
   return out.dump(2) + "\n";
 }

@@ -11,12 +11,11 @@
 #include <filesystem>
 
 #include "core/frame.h"
-#include "kit/files.h"
-#include "kit/font.h"
 #include "graphics/layers.h"
 #include "resources/png_io.h"
 #include "support/golden.h"
 #include "support/paths.h"
+#include "support/pinned_font.h"
 #include "text/choices.h"
 #include "text_rig.h"
 
@@ -68,36 +67,6 @@ void expect_golden(const kit::Kit& kit, const std::string& name) {
   EXPECT_TRUE(same) << name << " differs; see golden-actual/" << name << ".png";
 }
 
-// The pictures were made with this face file; another face, or another
-// version of it, changes every glyph, so the pictures are compared only when
-// the text face resolves to a file with these very bytes.
-constexpr const char* kPinnedFont =
-    "IPAGothic, /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf of the Debian package fonts-ipafont-gothic 00303";
-constexpr std::uint64_t kPinnedFontHash = 0x0dc84137dc85334cull;  // FNV-1a 64 of the file
-
-std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-  return hash;
-}
-
-// Empty when the text face and the ruby face are the pinned file, else why not.
-std::string font_pin_problem(test::TextRig& rig) {
-  for (int font : {rig.e.atlas.font, rig.e.atlas.ruby_font}) {
-    std::string path = kit::font_file_path(rig.kit, font);
-    if (path.empty()) return std::string("no text face could be opened; the goldens need ") + kPinnedFont;
-    std::optional<std::vector<std::uint8_t>> bytes = kit::read_file(path);
-    if (!bytes || fnv1a_64(*bytes) != kPinnedFontHash) {
-      return "the text face is " + path + ", not the pinned " + kPinnedFont +
-             " (different bytes); the goldens are made with that file";
-    }
-  }
-  return {};
-}
-
-#define SKIP_UNLESS_PINNED_FONT(rig)                                                   \
-  if (std::string problem = font_pin_problem(rig); !problem.empty()) GTEST_SKIP() << problem
-
 void show_window(test::TextRig& rig) {
   set_background(rig.e, "DUSK", -1);
   rig.sys(kWindowShownVariable) = 1;
@@ -105,7 +74,7 @@ void show_window(test::TextRig& rig) {
 
 TEST(GoldenText, PageWithNamePlateRubyAndHangingIndent) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   set_speaker_name(rig.e, kit::sjis("遥"));
   rig.type("「坂の上の郵便受けには、今朝もまた[~さしだしにん]差出人のない手紙が入っていた」");
@@ -117,7 +86,7 @@ TEST(GoldenText, PageWithNamePlateRubyAndHangingIndent) {
 
 TEST(GoldenText, PageBesideAFaceInTheReadColour) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   rig.e.state.already_read = 1;
   set_face(rig.e, "F1", -1);
@@ -128,7 +97,7 @@ TEST(GoldenText, PageBesideAFaceInTheReadColour) {
 
 TEST(GoldenText, ChoiceMenuWithTheSecondItemHovered) {
   test::TextRig rig(add_scene);
-  SKIP_UNLESS_PINNED_FONT(rig);
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.atlas.font, rig.e.atlas.ruby_font);
   show_window(rig);
   rig.type("どうする？");
   rig.run_script("@SELECT\n{\n<坂を上る\n<家に帰る\n<図書室へ行く\n}\n@CLICK\n", 1);
