@@ -40,6 +40,30 @@ nlohmann::json play_flags(const EngineState& s) {
   };
 }
 
+// The staff roll: the lines in use where they stand, the pictures'
+// strengths, the pace and the fade-out.
+nlohmann::json staff_roll(const Engine& e) {
+  const StaffRoll& r = e.roll;
+  nlohmann::json lines = nlohmann::json::array();
+  for (const RollLine& line : r.lines) {
+    if (line.image != kit::kNoHandle || line.drawable != kit::kNoHandle)
+      lines.push_back({{"x", line.x}, {"y", line.y}, {"opacity", line.opacity}});
+  }
+  nlohmann::json pictures = nlohmann::json::array();
+  for (const RollPicture& picture : r.pictures) pictures.push_back(picture.opacity);
+  return {
+      {"lines", lines},
+      {"slots", r.lines.size()},
+      {"picture_opacities", pictures},
+      {"current_picture", r.current_picture},
+      {"ending", r.ending},
+      {"interval", r.interval},      // tenths of a millisecond
+      {"pace_clock", r.pace_clock},  // tenths of a millisecond
+      {"line_wanted", r.line_wanted},
+      {"fast", r.fast},
+  };
+}
+
 // Non-zero variables keyed by operand code (as text, since JSON keys are strings).
 nlohmann::json variables(const VariableBanks& vars) {
   nlohmann::json out = nlohmann::json::object();
@@ -136,6 +160,7 @@ std::string dump_engine_state(const Engine& e) {
       {"modes", modes(s)},
       {"mode_names", mode_names(s)},
       {"play_flags", play_flags(s)},
+      {"roll", staff_roll(e)},
       {"variables", variables(e.vars)},
       {"screen", {{"width", s.screen_width}, {"height", s.screen_height}}},
       {"window_scale", s.window_scale},
