@@ -138,7 +138,9 @@ TEST(DisplayMode, TheSameModeTwiceDoesNothing) {
   for (int mode : {kModeWindow, kModeFullScreen, kModeFullScreen1280, kModeMaximised}) {
     SCOPED_TRACE(mode);
     HeadlessEngine h(1920, 1080, {{1280, 1024, 32}, {800, 600, 32}});
-    if (mode != kModeWindow) ASSERT_EQ(switch_window_mode(h.engine, mode), 0);
+    if (mode != kModeWindow) {
+      ASSERT_EQ(switch_window_mode(h.engine, mode), 0);
+    }
     kit::DisplayState before = h.kit.display;
     EngineState state = h.engine.state;
     std::size_t menu_entries = h.kit.menu.entries.size();
@@ -224,7 +226,9 @@ TEST(DisplayMode, FailedFullScreenEndsInTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HeadlessEngine h(c.display);
-    if (c.from != kModeWindow) ASSERT_EQ(switch_window_mode(h.engine, c.from), 0);
+    if (c.from != kModeWindow) {
+      ASSERT_EQ(switch_window_mode(h.engine, c.from), 0);
+    }
     int marker = h.mark_drawables();
     system_variable(h.engine.vars, kRefreshRateVariable) = 0;
     EXPECT_EQ(switch_window_mode(h.engine, c.asked), 1);

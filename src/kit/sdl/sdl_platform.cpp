@@ -266,7 +266,8 @@ class SdlPlatform final : public Platform {
   }
 
   // Switches the monitor to the graphics mode's size and the window to full
-  // screen on it; false, with nothing changed, when that size is not offered.
+  // screen on it (on the primary display, whose modes the engine chose
+  // from); false when that size is not offered or SDL cannot switch.
   bool enter_full_screen(Kit& kit) {
     std::optional<SDL_DisplayMode> mode = offered_mode(kit.display.width, kit.display.height);
     if (!mode) return false;
@@ -277,12 +278,7 @@ class SdlPlatform final : public Platform {
     }
     // In full screen the new mode applies at once; otherwise with the switch.
     if (SDL_SetWindowDisplayMode(window_, &*mode) != 0) return false;
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN &&
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-      if (was_full_screen) SDL_SetWindowFullscreen(window_, 0);
-      return false;
-    }
-    return true;
+    return was_full_screen || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
   }
 
   void close_window() {
