@@ -86,6 +86,23 @@ nlohmann::json utf8_list(const std::vector<std::string>& texts) {
   return list;
 }
 
+// How the game is shown: the window mode, the graphics mode the engine keeps
+// (the screen placed in it at the offset), the magnification, and the kit's
+// own view of full screen and the window frame.
+nlohmann::json display(const Engine& e) {
+  const EngineState& s = e.state;
+  const kit::DisplayState& shown = e.kit.display;
+  return {
+      {"window_mode", setting(e.vars, kSettingWindowMode)},
+      {"size", {{"width", s.display_width}, {"height", s.display_height}}},
+      {"depth", s.display_depth},
+      {"screen_offset", {{"x", s.screen_offset_x}, {"y", s.screen_offset_y}}},
+      {"window_scale", s.window_scale},
+      {"fullscreen", shown.fullscreen},
+      {"window_style", shown.style == kit::WindowStyle::Borderless ? "borderless" : "framed"},
+  };
+}
+
 // The message window: the page as given and as laid out, the typing, the
 // speaker and name plate, the fades, the quick buttons and the offered choices.
 nlohmann::json message_window(const Engine& e) {
@@ -164,6 +181,7 @@ std::string dump_engine_state(const Engine& e) {
       {"variables", variables(e.vars)},
       {"screen", {{"width", s.screen_width}, {"height", s.screen_height}}},
       {"window_scale", s.window_scale},
+      {"display", display(e)},
       {"title", kit::sjis_to_utf8(s.game_title)},
       {"names", names(s)},
       {"script", {{"name", kit::sjis_to_utf8(e.interpreter.slots[kStorySlot].name)},
