@@ -16,12 +16,14 @@
 #include <string>
 
 #include "core/display_mode.h"
+#include "core/input.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
 #include "kit/backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sjis.h"
 #include "real_window/screen_grab.h"
+#include "screens/panel.h"
 
 namespace quor {
 namespace {
@@ -64,10 +66,13 @@ struct RealWindow {
     kit::fill_rect(kit, x, y, x + kGameWidth, y + kGameHeight, kGameColour);
   }
 
-  // Presents and pumps until `done`, a bounded number of times.
-  bool settle(const std::function<bool()>& done) {
+  // Presents and pumps until `done`, a bounded number of times; with
+  // `reading`, the engine reads the input and draws its system panel too.
+  bool settle(const std::function<bool()>& done, bool reading = false) {
     for (int round = 0; round < kSettleRounds; ++round) {
+      if (reading) read_input(e);
       draw_game();
+      if (reading) draw_panel(e);
       kit::present(kit);
       if (kit::process_messages(kit) != 0) return false;
       if (done()) return true;
@@ -182,6 +187,37 @@ TEST_F(RealDisplay, FullScreenAtAModeTheServerLacksFallsBackToTheWindow) {
   EXPECT_EQ(w.flags(), 0u);
   EXPECT_EQ(w.kit.display.width, kGameWidth);
   EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
+}
+
+// The top bar belongs to the maximised and full-screen displays: the mouse
+// at the top edge of the real window opens it, and the server shows the
+// hovered entry's highlight magnified with the picture.
+TEST_F(RealDisplay, TopBarOpensAtTheTopEdgeOfTheMaximisedWindow) {
+  constexpr std::uint32_t kBarHighlight = 0x3030C0;
+  e().state.scene_mode = kSceneStory;
+  ASSERT_EQ(switch_window_mode(e(), kModeMaximised), 0);
+  ASSERT_TRUE(w.settle([&] { return w.sized(1281, kDesktopHeight); }));
+  // Window x 300 is surface x 200, inside the bar's first cell (107..227).
+  SDL_WarpMouseInWindow(w.window, 300, 300);
+  ASSERT_TRUE(w.settle([&] { return e().state.raw_mouse_y == 200; }, true));
+  EXPECT_EQ(e().state.panel_kind, kPanelNone);
+  SDL_WarpMouseInWindow(w.window, 300, 6);
+  ASSERT_TRUE(w.settle([&] { return e().state.panel_kind == kPanelTopBar; }, true));
+  SDL_WarpMouseInWindow(w.window, 303, 6);  // the bar follows the next move
+  ASSERT_TRUE(w.settle([&] { return e().panel.hovered == 1; }, true));
+  test::PixelBox box;
+  bool shown = w.settle(
+      [&] {
+        test::ScreenGrab grab;
+        if (!test::grab_screen(grab)) return false;
+        box = test::box_of_colour(grab, kBarHighlight);
+        return near(box.x1, 160) && near(box.y1, 0) && near(box.x2, 340) && near(box.y2, 36);
+      },
+      true);
+  EXPECT_TRUE(shown) << "the highlight shows at " << box.x1 << "," << box.y1 << ".." << box.x2 << "," << box.y2;
+  // Leaving the top 24 surface pixels closes it.
+  SDL_WarpMouseInWindow(w.window, 303, 200);
+  EXPECT_TRUE(w.settle([&] { return e().state.panel_kind == kPanelNone; }, true));
 }
 
 }  // namespace
