@@ -13,6 +13,7 @@
 #include "script/debug.h"
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
+#include "player/player_state.h"
 #include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
@@ -64,6 +65,7 @@ struct Engine {
   SystemPanel panel;
   Dialog dialog;
   StaffRoll roll;
+  Saves saves;
 };
 
 }  // namespace quor

@@ -1,0 +1,5 @@
+#include "player/saves.h"
+
+#include "core/engine.h"
+
+namespace quor {}  // namespace quor
