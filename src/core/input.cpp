@@ -36,6 +36,9 @@ void start_dropped_script(Engine& e, const std::string& path) {
   std::optional<std::string> name = kit::utf8_to_sjis(stem);
   if (!name || name->empty()) return;
   return_to_story(e);
+  // The story leaves a running roll for good: it must not keep the music
+  // falling silent at its first wrap.
+  if (e.state.scene_mode == kSceneStaffRoll) stop_roll(e);
   e.state.scene_mode = kSceneStory;
   change_script(e, *name, false);
 }

@@ -156,6 +156,12 @@ void end_roll(Engine& e) {
   r.ending = 1;
 }
 
+void stop_roll(Engine& e) {
+  delete_everything(e);
+  system_variable(e.vars, kMusicPlaysOnce) = 0;
+  e.roll.ending = 0;
+}
+
 void add_roll_line(Engine& e, std::string_view script_text) {
   StaffRoll& r = e.roll;
   r.line_wanted = false;  // the next line waits for the pace clock

@@ -28,6 +28,10 @@ void start_roll(Engine&, int centre_x, int interval_ms);
 // Begins the fade-out: the pictures' and lines' memory images go, their
 // drawables stay until the fade has ended. Nothing while no roll runs.
 void end_roll(Engine&);
+// Ends a roll at once, with no fade-out, for a story that leaves it
+// another way (a dropped script): its pictures and lines go and the music
+// plays on as usual (53017 := 0). The caller sets the scene mode.
+void stop_roll(Engine&);
 // A line as the script holds it (the names are substituted here); an empty
 // text takes the place and the time of a line but shows nothing.
 void add_roll_line(Engine&, std::string_view text);

@@ -241,6 +241,28 @@ TEST(StaffRoll, TheFadeOutTakes255FramesThenTheStoryGoesOn) {
   EXPECT_EQ(rig.var(1), 1);
 }
 
+// A script dropped on the window leaves the roll for good: nothing of it
+// stays, and the music no longer stops at its first wrap.
+TEST(StaffRoll, ADroppedScriptEndsTheRollAtOnce) {
+  test::RollRig rig;
+  rig.add_picture("WHITE", 640, 480, 0xFFFFFFFFu);
+  rig.add_script("MAIN", "@ROLLMODE 1,320,100\n@BG WHITE,0\nおわり\\\n@CLICK\n");
+  rig.add_script("OTHER", "!V1 = 1\n@CLICK\n");
+  ASSERT_EQ(change_script(rig.e, "MAIN", false), 0);
+  for (int frame = 0; frame < 100 && lines_in_use(rig) == 0; ++frame) frame_step(rig.e);
+  ASSERT_EQ(lines_in_use(rig), 1);
+  ASSERT_EQ(rig.sys(kMusicPlaysOnce), 1);
+  kit::queue_events(rig.kit, {{kit::presented_frames(rig.kit), kit::InputEvent::Kind::Drop, 0, 0, 0, "/games/x/OTHER.S"}});
+  kit::process_messages(rig.kit);
+  frame_step(rig.e);
+  EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);
+  EXPECT_EQ(rig.sys(kMusicPlaysOnce), 0);
+  EXPECT_EQ(lines_in_use(rig), 0);
+  for (const RollPicture& p : rig.e.roll.pictures) EXPECT_EQ(p.image, kit::kNoHandle);
+  frame_step(rig.e);
+  EXPECT_EQ(rig.var(1), 1);
+}
+
 // The roll keeps its own memory images, so a lost device (every drawable
 // gone) and an emptied graphic cache leave the same picture.
 TEST(StaffRoll, ALostDeviceLeavesTheSamePicture) {
