@@ -4,6 +4,7 @@
 #include "graphics/cache.h"
 #include "kit/sjis.h"
 #include "text/glyphs.h"
+#include "text/kept_picture.h"
 #include "text/typing.h"
 
 namespace quor {
@@ -28,21 +29,6 @@ constexpr Question kQuestions[] = {
 };
 
 KeptPicture& picture(Dialog& d, int which) { return d.pictures[static_cast<std::size_t>(which)]; }
-
-void free_picture(Engine& e, KeptPicture& p) {
-  kit::delete_drawable(e.kit, p.drawable);
-  kit::delete_image(e.kit.images, p.image);
-  p = KeptPicture{};
-}
-
-void keep_image(Engine& e, KeptPicture& p, int image) {
-  const kit::Image* found = kit::find_image(e.kit.images, image);
-  if (found == nullptr) return;
-  p.image = image;
-  p.width = found->width;
-  p.height = found->height;
-  p.drawable = kit::make_drawable(e.kit, image);
-}
 
 // Each "\n"-separated line centred by its byte length at the cell width of
 // the message window's first layout.
@@ -168,7 +154,7 @@ void open_dialog(Engine& e, std::string_view text, int kind) {
   close_dialog(e);
   Dialog& d = e.dialog;
   d.text = std::string(text);
-  for (int i = 0; i < kDialogPictures; ++i) keep_image(e, picture(d, i), load_uncached_picture(e, kPictureNames[i]));
+  for (int i = 0; i < kDialogPictures; ++i) load_picture_into(e, picture(d, i), kPictureNames[i]);
   draw_lines(e, d);
   place_buttons(e, d);
   e.state.dialog_kind = kind;

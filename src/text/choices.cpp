@@ -8,6 +8,7 @@
 #include "graphics/objects.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "text/kept_picture.h"
 #include "resources/text_fields.h"
 #include "script/interpreter.h"
 #include "text/glyphs.h"
@@ -20,30 +21,9 @@ constexpr int kChoiceTextY = 4;  // of the dialog offsets: the y of an option's 
 constexpr int kChoiceGap = 20;
 constexpr int kChoiceFade = 2;   // the old screen crossfades away at 16 per frame
 
-void free_picture(Engine& e, KeptPicture& p) {
-  kit::delete_drawable(e.kit, p.drawable);
-  kit::delete_image(e.kit.images, p.image);
-  p = KeptPicture{};
-}
-
-void keep_loaded(Engine& e, KeptPicture& p, std::string_view name) {
-  free_picture(e, p);
-  p.image = load_uncached_picture(e, name);
-  if (const kit::Image* image = kit::find_image(e.kit.images, p.image)) {
-    p.width = image->width;
-    p.height = image->height;
-    p.drawable = kit::make_drawable(e.kit, p.image);
-  }
-}
-
 const ChoiceTable& current_table(const Engine& e) {
   int depth = std::clamp(e.interpreter.block_depth, 0, kLevels - 1);
   return e.interpreter.choices[static_cast<std::size_t>(depth)];
-}
-
-void remake(Engine& e, KeptPicture& p) {
-  kit::delete_drawable(e.kit, p.drawable);
-  p.drawable = kit::make_drawable(e.kit, p.image);
 }
 
 // An option's text picture: the frame's size, the text centred in `colour`.
@@ -88,9 +68,9 @@ bool names_picture(const std::string& field) { return !field.empty() && parse_in
 void read_map_pictures(Engine& e, const std::string& line) {
   Choices& c = e.choices;
   std::string base = list_field(line, 1), hover = list_field(line, 2), extra = list_field(line, 3);
-  keep_loaded(e, c.map_base, base);
-  keep_loaded(e, c.map_hover, hover);
-  if (names_picture(extra)) keep_loaded(e, c.map_extra, extra);
+  load_picture_into(e, c.map_base, base);
+  load_picture_into(e, c.map_hover, hover);
+  if (names_picture(extra)) load_picture_into(e, c.map_extra, extra);
 }
 
 void add_area(Engine& e, const std::string& line, int option) {
@@ -284,12 +264,12 @@ void rebuild_choice_drawables(Engine& e) {
     c.hover_drawable = kit::make_drawable(e.kit, e.window.select_hover.image);
   }
   for (ChoiceItem& item : c.items) {
-    remake(e, item.normal);
-    remake(e, item.highlight);
+    remake_drawable(e, item.normal);
+    remake_drawable(e, item.highlight);
   }
-  remake(e, c.map_base);
-  remake(e, c.map_hover);
-  remake(e, c.map_extra);
+  remake_drawable(e, c.map_base);
+  remake_drawable(e, c.map_hover);
+  remake_drawable(e, c.map_extra);
 }
 
 void blend_choices_into(Engine& e, int image) {

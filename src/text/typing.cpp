@@ -9,6 +9,7 @@
 #include "resources/text_fields.h"
 #include "sound/sound.h"
 #include "text/glyphs.h"
+#include "text/kept_picture.h"
 #include "text/window.h"
 
 namespace quor {

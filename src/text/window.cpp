@@ -10,6 +10,7 @@
 #include "graphics/transition.h"
 #include "kit/files.h"
 #include "kit/sjis.h"
+#include "text/kept_picture.h"
 #include "sound/sound.h"
 #include "text/bmp.h"
 #include "text/glyphs.h"
@@ -22,27 +23,6 @@ constexpr int kSelectFrameWidth = 500, kSelectFrameHeight = 40;
 
 constexpr const char* kBacklogPictures[8] = {"sys_bl_bar",   "sys_bl_cur",   "sys_bl_up1", "sys_bl_up2",
                                              "sys_bl_down1", "sys_bl_down2", "sys_bl_vr1", "sys_bl_vr2"};
-
-void free_picture(Engine& e, KeptPicture& p) {
-  kit::delete_drawable(e.kit, p.drawable);
-  kit::delete_image(e.kit.images, p.image);
-  p = KeptPicture{};
-}
-
-// Takes ownership of a memory image and makes its drawable.
-void keep_image(Engine& e, KeptPicture& p, int image) {
-  free_picture(e, p);
-  const kit::Image* found = kit::find_image(e.kit.images, image);
-  if (found == nullptr) return;
-  p.image = image;
-  p.width = found->width;
-  p.height = found->height;
-  p.drawable = kit::make_drawable(e.kit, image);
-}
-
-void load_picture_into(Engine& e, KeptPicture& p, std::string_view name) {
-  keep_image(e, p, load_uncached_picture(e, name));
-}
 
 void blank_picture(Engine& e, KeptPicture& p, int width, int height) {
   keep_image(e, p, width > 0 && height > 0 ? kit::create_image(e.kit.images, width, height, true) : kit::kNoHandle);
@@ -201,11 +181,6 @@ int load_panic_picture(Engine& e) {
 }
 
 }  // namespace
-
-void remake_drawable(Engine& e, KeptPicture& p) {
-  kit::delete_drawable(e.kit, p.drawable);
-  p.drawable = kit::make_drawable(e.kit, p.image);
-}
 
 void init_message_window(Engine& e) {
   MessageWindow& w = e.window;

@@ -87,8 +87,6 @@ void hide_window_by_player(Engine&);
 // picture nothing happens.
 void show_panic(Engine&);
 
-// Makes `picture`'s drawable again from its memory image.
-void remake_drawable(Engine&, KeptPicture& picture);
 // After every drawable was lost: the window's drawables from their images.
 void rebuild_window_drawables(Engine&);
 // Shows the face again by name, without a transition.
