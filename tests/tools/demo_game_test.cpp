@@ -149,9 +149,11 @@ TEST(DemoGame, RightClickPanelAndQuitQuestionOpenAndClose) {
   EXPECT_EQ(laid_out_text(answered), laid_out_text(asked));
 }
 
-// The staff roll is in main only once it is merged: until then this test
-// fails (the roll's lines go to the message window and scene mode 7 is never
-// reached). After the merge it must pass as it stands.
+// The story's end: the staff roll rises over two cross-fading pictures, a
+// click does not hurry it before the game was ever cleared, and the title
+// comes back after its fade-out. (Until the staff roll is merged this test
+// fails: the roll's lines go to the message window. Drop this note with the
+// merge; the test itself must then pass as it stands.)
 TEST(DemoGame, EndsWithTheStaffRoll) {
   expect_clean_run();
 
