@@ -1,5 +1,6 @@
 #include "core/display_mode.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/run.h"
@@ -60,6 +61,11 @@ int to_maximised(Engine& e) {
   int desktop_width = 0, desktop_height = 0;
   kit::desktop_size(e.kit, desktop_width, desktop_height);
   if (desktop_width <= 0 || desktop_height <= 0) return 1;
+  // The maximised picture is a window: full screen is left first (and taken
+  // up again when the graphics mode cannot be set), else the wider graphics
+  // mode would be asked of the monitor and refused.
+  bool was_full_screen = e.kit.display.fullscreen;
+  if (was_full_screen && kit::set_fullscreen(e.kit, false) != 0) return 1;
   double desktop_aspect = static_cast<double>(desktop_width) / desktop_height;
   double screen_aspect = static_cast<double>(s.screen_width) / s.screen_height;
   int width = s.screen_width, height = s.screen_height, offset_x = 0, offset_y = 0;
@@ -71,7 +77,10 @@ int to_maximised(Engine& e) {
     height = static_cast<int>(s.screen_height * screen_aspect / desktop_aspect + 1);
     offset_y = std::max(0, (height - s.screen_height) / 2);
   }
-  if (!set_graphics_mode_with_fallback(e, width, height)) return 1;
+  if (!set_graphics_mode_with_fallback(e, width, height)) {
+    if (was_full_screen) kit::set_fullscreen(e.kit, true);
+    return 1;
+  }
   s.display_width = width;
   s.display_height = height;
   s.screen_offset_x = offset_x;
@@ -89,11 +98,15 @@ int to_maximised(Engine& e) {
   return 0;
 }
 
-// A failed full-screen switch ends windowed at the screen size.
+// A failed full-screen switch ends in an ordinary framed window at the
+// screen size. A graphics mode refused while still in full screen is set
+// again once windowed.
 int fall_back_to_window(Engine& e) {
   EngineState& s = e.state;
-  kit::set_graphics_mode(e.kit, s.screen_width, s.screen_height, 32);
+  bool sized = kit::set_graphics_mode(e.kit, s.screen_width, s.screen_height, 32) == 0;
   kit::set_fullscreen(e.kit, false);
+  if (!sized) kit::set_graphics_mode(e.kit, s.screen_width, s.screen_height, 32);
+  kit::set_window_style(e.kit, kit::WindowStyle::Framed);
   s.display_width = s.screen_width;
   s.display_height = s.screen_height;
   s.screen_offset_x = s.screen_offset_y = 0;
@@ -106,27 +119,31 @@ int fall_back_to_window(Engine& e) {
 
 int to_full_screen(Engine& e, int mode, int from) {
   EngineState& s = e.state;
+  // The mode is chosen before anything changes, so that a display offering
+  // none leaves the current mode whole (maximised included).
+  kit::DisplayMode chosen{1280, 1024, s.display_depth};
+  if (mode == kModeFullScreen &&
+      !choose_full_screen_mode(kit::display_modes(e.kit), s.screen_width, s.screen_height, chosen))
+    return 1;
   if (from == kModeMaximised) {
     shrink_display_to_screen(e);
     s.screen_offset_x = s.screen_offset_y = 0;
     s.window_scale = 1.0;
     kit::set_window_scale(e.kit, 1.0);
   }
-  kit::DisplayMode chosen{1280, 1024, 32};
-  if (mode == kModeFullScreen &&
-      !choose_full_screen_mode(kit::display_modes(e.kit), s.screen_width, s.screen_height, chosen))
-    return 1;
   s.display_width = chosen.width;
   s.display_height = chosen.height;
-  s.display_depth = chosen.bits;
+  s.display_depth = chosen.bits;  // unchanged for the fixed 1280x1024
 
   if (kit::set_fullscreen(e.kit, true) == 0) {
     if (!set_graphics_mode_with_fallback(e, s.display_width, s.display_height)) return fall_back_to_window(e);
   } else {
+    // The kit goes full screen at the graphics mode's size, and the window's
+    // size was not a mode the monitor offers: the graphics mode takes the
+    // chosen mode's size first, even on a desktop of that size, where trying
+    // the unchanged graphics mode again could only fail again.
     kit::set_fullscreen(e.kit, false);
-    if (!(s.desktop_width == s.display_width && s.desktop_height == s.display_height) &&
-        !set_graphics_mode_with_fallback(e, s.display_width, s.display_height))
-      return fall_back_to_window(e);
+    if (!set_graphics_mode_with_fallback(e, s.display_width, s.display_height)) return fall_back_to_window(e);
     if (kit::set_fullscreen(e.kit, true) != 0) return fall_back_to_window(e);
   }
   build_window_menu(e, false);

@@ -7,6 +7,7 @@
 #include "graphics/transition.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
+#include "screens/staff_roll.h"
 #include "text/choices.h"
 #include "text/window.h"
 
@@ -20,6 +21,8 @@ bool draw_running_scene(Engine& e) {
     case kSceneNone:
     case kSceneViewer: return true;
     case kSceneStaffRoll:
+      if (draw_roll(e)) rebuild_drawables(e, false);  // the roll has faded out and emptied the cache
+      return false;
     case kSceneBlank: return false;
     default: break;
   }
@@ -76,6 +79,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   rebuild_object_drawables(e);
   rebuild_dialog_drawables(e);
   rebuild_panel_drawable(e);
+  rebuild_roll_drawables(e);
   if (!reapply_scene) return;
   switch (e.state.scene_mode) {
     case kSceneStory:

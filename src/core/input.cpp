@@ -9,6 +9,7 @@
 #include "kit/sjis.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
+#include "screens/staff_roll.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
 #include "text/choices.h"
@@ -263,8 +264,8 @@ bool on_button_pressed(Engine& e, int bits) {
         choose(e);
       return true;
     case kSceneClickMap: choose(e); return true;
-    case kSceneViewer:
-    case kSceneStaffRoll: return true;  // their press handlers are wired as they land
+    case kSceneStaffRoll: roll_click(e, bits); return true;
+    case kSceneViewer: return true;  // its press handler is wired as it lands
     default: return story_click(e, bits);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "core/frame.h"
+#include "screens/staff_roll.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
 #include "text/typing.h"
@@ -57,6 +58,13 @@ void story_frame(Engine& e) {
   type_message_frame(e);
 }
 
+// Staff roll work of one frame: the script runs one step when the roll asks
+// for its next line, then the lines and pictures move on.
+void roll_scene_frame(Engine& e) {
+  if (e.roll.line_wanted) interpreter_step(e);
+  roll_frame(e);
+}
+
 }  // namespace
 
 int compute_frame_skip(int elapsed_ms) {
@@ -77,7 +85,10 @@ void frame_step(Engine& e) {
   if (s.overlay == kOverlayNone && s.previous_overlay != kOverlayNone) update_buttons(e);  // the window refresh
   s.previous_overlay = s.overlay;
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) return compose_frame(e);
-  if (s.scene_mode == kSceneStory) story_frame(e);
+  if (s.scene_mode == kSceneStory)
+    story_frame(e);
+  else if (s.scene_mode == kSceneStaffRoll)
+    roll_scene_frame(e);
   compose_frame(e);
 }
 

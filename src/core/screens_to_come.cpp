@@ -4,7 +4,6 @@
 
 #include "script/compiled.h"
 #include "script/debug.h"
-#include "sound/sound.h"
 
 namespace quor {
 namespace {
@@ -14,16 +13,13 @@ struct ScreenToCome {
   const char* command;
   const char* missing;   // what the report says is not there yet (UTF-8)
   int ends;              // kStepYield or kStepContinue, as the built command will
-  void (*own_part)(Engine&);  // the work that needs no screen, or nullptr
 };
 
 constexpr ScreenToCome kScreensToCome[] = {
-    {RecordKind::load, "LOAD", "ロード画面", kStepYield, nullptr},
-    {RecordKind::config, "CONFIG", "設定画面", kStepYield, nullptr},
-    {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield, nullptr},
-    // ROLLMODE stops the voice whether the roll starts or ends.
-    {RecordKind::rollmode, "ROLLMODE", "スタッフロール", kStepContinue, stop_voice},
-    {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue, nullptr},
+    {RecordKind::load, "LOAD", "ロード画面", kStepYield},
+    {RecordKind::config, "CONFIG", "設定画面", kStepYield},
+    {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield},
+    {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue},
 };
 
 const ScreenToCome* screen_of(std::uint8_t kind) {
@@ -35,7 +31,6 @@ const ScreenToCome* screen_of(std::uint8_t kind) {
 int screen_not_built(Engine& e, const CommandRecord& r) {
   const ScreenToCome* screen = screen_of(r.kind);
   if (screen == nullptr) return kStepContinue;  // registered only for the kinds above
-  if (screen->own_part) screen->own_part(e);
   if (!e.screens_to_come.reported.test(r.kind)) {
     e.screens_to_come.reported.set(r.kind);
     report_script_error(e, std::string(screen->command) + ": " + screen->missing + "はまだない");

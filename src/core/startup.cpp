@@ -167,6 +167,16 @@ void setup_window(Engine& e) {
   kit::set_window_caption(e.kit, s.game_title);
 }
 
+void restore_window_mode(Engine& e) {
+  // Either Shift held while the engine starts opens it windowed.
+  if (shift_held(e)) setting(e.vars, kSettingWindowMode) = kModeWindow;
+  // The switch does nothing for the mode already current, hence the reset.
+  if (int stored = setting(e.vars, kSettingWindowMode); stored != kModeWindow) {
+    setting(e.vars, kSettingWindowMode) = kModeWindow;
+    switch_window_mode(e, stored);
+  }
+}
+
 void fatal_startup_message(Engine& e, std::string_view message) {
   const EngineState& s = e.state;
   kit::set_draw_target(e.kit, kit::kBackBuffer);
@@ -205,13 +215,7 @@ void second_startup_stage(Engine& e) {
       kit::registry_read(e.registry, registry_key_path(e.config), registry_section(e.config), "CDDir", "");
 
   apply_default_settings(e);
-  // Either Shift held while the engine starts opens it windowed.
-  if (shift_held(e)) setting(e.vars, kSettingWindowMode) = 0;
-  // The switch does nothing for the mode already current, hence the reset.
-  if (int stored = setting(e.vars, kSettingWindowMode); stored != 0) {
-    setting(e.vars, kSettingWindowMode) = 0;
-    switch_window_mode(e, stored);
-  }
+  restore_window_mode(e);
 
   s.temp_folder = kit::temp_folder();
   init_sound(e);

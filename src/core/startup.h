@@ -32,6 +32,9 @@ void set_standard_sprite_positions(VariableBanks&, int screen_width);
 void initialise_game_state(Engine&);
 
 void setup_window(Engine&);
+// The window mode of the settings record (G60) taken up by the opened kit;
+// the window stays when a Shift key is held.
+void restore_window_mode(Engine&);
 // Runs the second stage; the quit request is set when the game cannot start.
 void second_startup_stage(Engine&);
 

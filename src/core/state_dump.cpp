@@ -40,6 +40,30 @@ nlohmann::json play_flags(const EngineState& s) {
   };
 }
 
+// The staff roll: the lines in use where they stand, the pictures'
+// strengths, the pace and the fade-out.
+nlohmann::json staff_roll(const Engine& e) {
+  const StaffRoll& r = e.roll;
+  nlohmann::json lines = nlohmann::json::array();
+  for (const RollLine& line : r.lines) {
+    if (line.image != kit::kNoHandle || line.drawable != kit::kNoHandle)
+      lines.push_back({{"x", line.x}, {"y", line.y}, {"opacity", line.opacity}});
+  }
+  nlohmann::json pictures = nlohmann::json::array();
+  for (const RollPicture& picture : r.pictures) pictures.push_back(picture.opacity);
+  return {
+      {"lines", lines},
+      {"slots", r.lines.size()},
+      {"picture_opacities", pictures},
+      {"current_picture", r.current_picture},
+      {"ending", r.ending},
+      {"interval", r.interval},      // tenths of a millisecond
+      {"pace_clock", r.pace_clock},  // tenths of a millisecond
+      {"line_wanted", r.line_wanted},
+      {"fast", r.fast},
+  };
+}
+
 // Non-zero variables keyed by operand code (as text, since JSON keys are strings).
 nlohmann::json variables(const VariableBanks& vars) {
   nlohmann::json out = nlohmann::json::object();
@@ -60,6 +84,23 @@ nlohmann::json utf8_list(const std::vector<std::string>& texts) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& text : texts) list.push_back(kit::sjis_to_utf8(text));
   return list;
+}
+
+// How the game is shown: the window mode, the graphics mode the engine keeps
+// (the screen placed in it at the offset), the magnification, and the kit's
+// own view of full screen and the window frame.
+nlohmann::json display(const Engine& e) {
+  const EngineState& s = e.state;
+  const kit::DisplayState& shown = e.kit.display;
+  return {
+      {"window_mode", setting(e.vars, kSettingWindowMode)},
+      {"size", {{"width", s.display_width}, {"height", s.display_height}}},
+      {"depth", s.display_depth},
+      {"screen_offset", {{"x", s.screen_offset_x}, {"y", s.screen_offset_y}}},
+      {"window_scale", s.window_scale},
+      {"fullscreen", shown.fullscreen},
+      {"window_style", shown.style == kit::WindowStyle::Borderless ? "borderless" : "framed"},
+  };
 }
 
 // The message window: the page as given and as laid out, the typing, the
@@ -136,9 +177,11 @@ std::string dump_engine_state(const Engine& e) {
       {"modes", modes(s)},
       {"mode_names", mode_names(s)},
       {"play_flags", play_flags(s)},
+      {"roll", staff_roll(e)},
       {"variables", variables(e.vars)},
       {"screen", {{"width", s.screen_width}, {"height", s.screen_height}}},
       {"window_scale", s.window_scale},
+      {"display", display(e)},
       {"title", kit::sjis_to_utf8(s.game_title)},
       {"names", names(s)},
       {"script", {{"name", kit::sjis_to_utf8(e.interpreter.slots[kStorySlot].name)},

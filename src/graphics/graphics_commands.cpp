@@ -32,9 +32,12 @@ void clear_speaker(Engine& e) {
 int background(Engine& e, const CommandRecord& r, bool keep_sprites) {
   const int effect = r.number(0);
   const std::string name(r.text(e, 1));
-  // The staff roll takes the picture behind its lines instead; until it
-  // exists the picture is passed over.
-  if (e.state.scene_mode == kSceneStaffRoll) return effect == 0 ? kStepContinue : kStepYield;
+  // The staff roll takes the picture behind its lines instead; the scene's
+  // layers are left alone.
+  if (e.state.scene_mode == kSceneStaffRoll) {
+    e.services.set_roll_picture(e, name);
+    return effect == 0 ? kStepContinue : kStepYield;
+  }
   clear_speaker(e);
   return background_command(e, name, effect, keep_sprites) ? kStepYield : kStepContinue;
 }

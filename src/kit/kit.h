@@ -145,7 +145,10 @@ struct Kit {
 int init(Kit&);
 void shutdown(Kit&);
 
-// Window and display settings (before or after init).
+// Window and display settings (before or after init). Full screen shows the
+// graphics mode as the display's own mode: a size the display does not offer
+// (display_modes) is refused, by set_fullscreen and by set_graphics_mode while
+// in full screen, and a refused change leaves the display as it was.
 int set_graphics_mode(Kit&, int width, int height, int bits = 32);  // 0 ok, -1 refused
 int set_fullscreen(Kit&, bool fullscreen);                          // 0 ok, -1 failure
 void set_window_style(Kit&, WindowStyle);

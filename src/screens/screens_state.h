@@ -53,16 +53,18 @@ struct Dialog {
 // Staff roll: lines rising over one or two cross-fading pictures.
 
 struct RollLine {
-  int image = kit::kNoHandle;     // memory image of the text; kNoHandle: the slot is empty
+  // Memory image of the text and its drawable; both kNoHandle: the slot is
+  // empty. The fade-out keeps only the drawable.
+  int image = kit::kNoHandle;
   int drawable = kit::kNoHandle;
   int x = 0, y = 0;
   int opacity = 0;
 };
 
 struct RollPicture {
-  int image = kit::kNoHandle;
+  int image = kit::kNoHandle;     // the roll's own copy of the picture
   int drawable = kit::kNoHandle;
-  int opacity = 0;  // 0-255
+  int opacity = 0;  // 0-255, a step at a time
 };
 
 struct StaffRoll {

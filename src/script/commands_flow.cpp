@@ -45,8 +45,11 @@ void mark_read(Engine& e, int line) {
 
 int message_line(Engine& e, const CommandRecord& r) {
   std::string_view text = r.text(e, 0);
-  // The staff roll takes its lines itself; until it exists they are passed over.
-  if (e.state.scene_mode == kSceneStaffRoll) return kStepYield;
+  // The staff roll takes the line as it comes; it is neither typed nor read-marked.
+  if (e.state.scene_mode == kSceneStaffRoll) {
+    e.services.add_roll_line(e, text);
+    return kStepYield;
+  }
   e.services.show_message(e, text);
   e.interpreter.command_start = r.next_offset();
   mark_read(e, r.line);
@@ -54,6 +57,7 @@ int message_line(Engine& e, const CommandRecord& r) {
 }
 
 int empty_line(Engine& e, const CommandRecord& r) {
+  if (e.state.scene_mode == kSceneStaffRoll) e.services.add_roll_line(e, {});  // a line's worth of time
   e.interpreter.command_start = r.next_offset();
   return kStepContinue;
 }

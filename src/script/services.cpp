@@ -9,6 +9,8 @@ const char* missing_service(const Services& s) {
   if (!s.refresh_quick_buttons) return "refresh_quick_buttons";
   if (!s.show_choices) return "show_choices";
   if (!s.show_click_map) return "show_click_map";
+  if (!s.add_roll_line) return "add_roll_line";
+  if (!s.set_roll_picture) return "set_roll_picture";
   if (!s.inner_frame) return "inner_frame";
   return nullptr;
 }
@@ -20,6 +22,8 @@ void set_idle_text_services(Services& s) {
   s.refresh_quick_buttons = [](Engine&) {};
   s.show_choices = [](Engine&) {};
   s.show_click_map = [](Engine&, std::string_view) {};
+  s.add_roll_line = [](Engine&, std::string_view) {};
+  s.set_roll_picture = [](Engine&, std::string_view) {};
 }
 
 }  // namespace quor

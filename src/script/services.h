@@ -33,6 +33,12 @@ struct Services {
   void (*show_choices)(Engine&) = nullptr;           // the offered options as a menu
   void (*show_click_map)(Engine&, std::string_view name) = nullptr;
 
+  // Set by the system screens (start_screens). While the staff roll runs
+  // (scene mode 7) it takes the message lines, as the script holds them (an
+  // empty line as an empty text), and the background commands' picture names.
+  void (*add_roll_line)(Engine&, std::string_view text) = nullptr;
+  void (*set_roll_picture)(Engine&, std::string_view name) = nullptr;
+
   // Set by core (start_core). One frame of input, sound and picture while a
   // blocking effect waits in its own loop; returns the frame-skip count.
   int (*inner_frame)(Engine&) = nullptr;
@@ -41,9 +47,9 @@ struct Services {
 // The name of the first unset slot, or nullptr when every slot is set.
 const char* missing_service(const Services&);
 
-// Sets the text module's slots as an absent text module would answer them:
-// nothing is typed, no window fades, message lines, speakers and choices
-// are dropped. For running the interpreter alone (its fuzz target, its
+// Sets the text module's and the staff roll's slots as absent modules would
+// answer them: nothing is typed, no window fades, message lines, speakers,
+// choices, roll lines and roll pictures are dropped. For running the interpreter alone (its fuzz target, its
 // benchmark and its tests).
 void set_idle_text_services(Services&);
 

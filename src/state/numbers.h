@@ -44,7 +44,8 @@ constexpr int kWindowShownVariable = 53014;
 constexpr int kTintColour = 53015;
 // The display's refresh rate in Hz (start-up and display-mode changes write it).
 constexpr int kRefreshRateVariable = 53016;
-// 1: music falls silent at its first wrap, as under a staff roll (sound).
+// 1 while the staff roll runs (the roll writes it): music falls silent at its
+// first wrap (sound).
 constexpr int kMusicPlaysOnce = 53017;
 // Not 0: a click cuts the running transition (input, transitions).
 constexpr int kEffectCut = 53019;

@@ -1,50 +1,87 @@
 #include <gtest/gtest.h>
 
 #include "core/display_mode.h"
+#include "core/startup.h"
+#include "core/window_menu.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
 
 namespace quor {
 namespace {
 
+struct Display {
+  int desktop_width = 1920, desktop_height = 1080;
+  int work_area_height = 1040;
+  std::vector<kit::DisplayMode> modes = {};  // empty: the headless backend's typical list
+  bool fail_fullscreen = false;
+  int refresh_rate = 60;
+};
+
+// An 800x600 game in a window on a headless display, as after start-up.
 struct HeadlessEngine {
-  explicit HeadlessEngine(int desktop_width, int desktop_height, std::vector<kit::DisplayMode> modes = {}) {
+  explicit HeadlessEngine(const Display& d) {
     kit::HeadlessOptions options;
-    options.desktop_width = options.work_area_width = desktop_width;
-    options.desktop_height = desktop_height;
-    options.work_area_height = desktop_height - 40;
-    options.modes = std::move(modes);
+    options.desktop_width = options.work_area_width = d.desktop_width;
+    options.desktop_height = d.desktop_height;
+    options.work_area_height = d.work_area_height;
+    options.modes = d.modes;
+    options.fail_fullscreen = d.fail_fullscreen;
+    options.refresh_rate = d.refresh_rate;
     kit.platform = kit::make_headless_platform(options);
-    kit::set_graphics_mode(kit, 800, 600);
-    kit::init(kit);
     engine.state.screen_width = engine.state.display_width = 800;
     engine.state.screen_height = engine.state.display_height = 600;
     kit::desktop_size(kit, engine.state.desktop_width, engine.state.desktop_height);
+    setup_window(engine);
+    kit::init(kit);
+    build_window_menu(engine, true);
   }
+  HeadlessEngine(int desktop_width, int desktop_height, std::vector<kit::DisplayMode> modes = {})
+      : HeadlessEngine(Display{desktop_width, desktop_height, desktop_height - 40, std::move(modes)}) {}
+
+  int mode() { return setting(engine.vars, kSettingWindowMode); }
+  int refresh_variable() { return system_variable(engine.vars, kRefreshRateVariable); }
+  bool has_menu(const char* utf8) { return kit::menu_has(kit, kit::sjis(utf8)); }
+  // A drawable made now is gone after a switch that rebuilt them all.
+  int mark_drawables() { return kit::make_screen_drawable(kit, 4, 4); }
+  bool rebuilt_since(int marker) { return kit::find_drawable(kit, marker) == nullptr; }
+
   kit::Kit kit;
   Engine engine{kit};
 };
 
-TEST(DisplayMode, MaximisedOnAWideDesktopFitsByHeight) {
-  HeadlessEngine h(1920, 1080);
-  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
-  EXPECT_EQ(h.engine.state.display_width, 1067);
-  EXPECT_EQ(h.engine.state.display_height, 600);
-  EXPECT_EQ(h.engine.state.screen_offset_x, 133);
-  EXPECT_EQ(h.engine.state.screen_offset_y, 0);
-  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 1.8);
-  EXPECT_EQ(h.kit.display.width, 1067);
-  EXPECT_EQ(setting(h.engine.vars, 60), kModeMaximised);
-  EXPECT_FALSE(kit::menu_has(h.kit, kit::sjis("最大化")));  // no menu while maximised
-}
-
-TEST(DisplayMode, MaximisedOnATallDesktopFitsByWidth) {
-  HeadlessEngine h(1280, 1024);
-  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
-  EXPECT_EQ(h.engine.state.display_width, 800);
-  EXPECT_EQ(h.engine.state.display_height, 641);
-  EXPECT_EQ(h.engine.state.screen_offset_y, 20);
-  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 1.6);
+TEST(DisplayMode, MaximisedFitsTheScreenToTheDesktopsAspect) {
+  struct Case {
+    int desktop_width, desktop_height;
+    int display_width, display_height, offset_x, offset_y;
+    double scale;
+  } cases[] = {
+      {1920, 1080, 1067, 600, 133, 0, 1.8},  // wider: fitted by height
+      {1280, 1024, 800, 641, 0, 20, 1.6},    // taller: fitted by width
+      // The same aspect counts as wider; 800 x da / la comes to 799.99..., so
+      // the added 1 only makes it 800 again.
+      {1600, 1200, 800, 600, 0, 0, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.desktop_width << "x" << c.desktop_height);
+    HeadlessEngine h(Display{c.desktop_width, c.desktop_height, c.desktop_height - 40, {}, false, 75});
+    int marker = h.mark_drawables();
+    ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+    const EngineState& s = h.engine.state;
+    EXPECT_EQ(s.display_width, c.display_width);
+    EXPECT_EQ(s.display_height, c.display_height);
+    EXPECT_EQ(s.screen_offset_x, c.offset_x);
+    EXPECT_EQ(s.screen_offset_y, c.offset_y);
+    EXPECT_DOUBLE_EQ(s.window_scale, c.scale);
+    EXPECT_EQ(h.kit.display.width, c.display_width);
+    EXPECT_EQ(h.kit.display.height, c.display_height);
+    EXPECT_DOUBLE_EQ(h.kit.display.scale, c.scale);
+    EXPECT_EQ(h.kit.display.style, kit::WindowStyle::Borderless);
+    EXPECT_FALSE(h.kit.display.fullscreen);
+    EXPECT_EQ(h.mode(), kModeMaximised);
+    EXPECT_TRUE(h.kit.menu.entries.empty());  // no menu while maximised
+    EXPECT_TRUE(h.rebuilt_since(marker));
+    EXPECT_EQ(h.refresh_variable(), 75);
+  }
 }
 
 TEST(DisplayMode, BackToTheWindowRestoresTheScreenSizeAndMenu) {
@@ -59,16 +96,74 @@ TEST(DisplayMode, BackToTheWindowRestoresTheScreenSizeAndMenu) {
   EXPECT_EQ(switch_window_mode(h.engine, kModeWindow), 0);  // already current: nothing to do
 }
 
+// The work area is asked again on the way back: a task bar that grew while
+// the game was maximised shrinks the window, and the menu offers the
+// standard size.
+TEST(DisplayMode, LeavingMaximisedTakesUpTheWorkAreaScaleRule) {
+  HeadlessEngine h(Display{1280, 1024, 600});
+  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 600.0 / 664.0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+  EXPECT_EQ(h.kit.display.height, 641);
+  int marker = h.mark_drawables();
+  system_variable(h.engine.vars, kRefreshRateVariable) = 0;
+  ASSERT_EQ(switch_window_mode(h.engine, kModeWindow), 0);
+  EXPECT_EQ(h.kit.display.width, 800);
+  EXPECT_EQ(h.kit.display.height, 600);
+  EXPECT_EQ(h.engine.state.display_height, 600);
+  EXPECT_EQ(h.engine.state.screen_offset_y, 0);
+  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 600.0 / 664.0);
+  EXPECT_DOUBLE_EQ(h.kit.display.scale, 600.0 / 664.0);
+  EXPECT_EQ(h.kit.display.style, kit::WindowStyle::Framed);
+  EXPECT_TRUE(h.has_menu("標準サイズ"));
+  EXPECT_TRUE(h.has_menu("最大化"));
+  EXPECT_TRUE(h.rebuilt_since(marker));
+  EXPECT_EQ(h.refresh_variable(), 60);
+  EXPECT_EQ(h.mode(), kModeWindow);
+}
+
 TEST(DisplayMode, FullScreenOnADesktopOfTheGamesSizeMaximisesInstead) {
-  HeadlessEngine h(800, 600);
-  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);
-  EXPECT_EQ(setting(h.engine.vars, 60), kModeMaximised);
+  for (int asked : {kModeFullScreen, kModeFullScreen1280}) {
+    HeadlessEngine h(800, 600);
+    ASSERT_EQ(switch_window_mode(h.engine, asked), 0);
+    EXPECT_EQ(setting(h.engine.vars, 60), kModeMaximised);
+    EXPECT_FALSE(h.kit.display.fullscreen);
+    EXPECT_EQ(h.kit.display.style, kit::WindowStyle::Borderless);
+    EXPECT_EQ(h.kit.display.width, 800);  // the same aspect: fitted by height
+    EXPECT_DOUBLE_EQ(h.kit.display.scale, 1.0);
+  }
+}
+
+// Asking for the current mode changes nothing: no rebuild, no refresh read.
+TEST(DisplayMode, TheSameModeTwiceDoesNothing) {
+  for (int mode : {kModeWindow, kModeFullScreen, kModeFullScreen1280, kModeMaximised}) {
+    SCOPED_TRACE(mode);
+    HeadlessEngine h(1920, 1080, {{1280, 1024, 32}, {800, 600, 32}});
+    if (mode != kModeWindow) {
+      ASSERT_EQ(switch_window_mode(h.engine, mode), 0);
+    }
+    kit::DisplayState before = h.kit.display;
+    EngineState state = h.engine.state;
+    std::size_t menu_entries = h.kit.menu.entries.size();
+    int marker = h.mark_drawables();
+    system_variable(h.engine.vars, kRefreshRateVariable) = 0;
+    EXPECT_EQ(switch_window_mode(h.engine, mode), 0);
+    EXPECT_EQ(h.mode(), mode);
+    EXPECT_FALSE(h.rebuilt_since(marker));
+    EXPECT_EQ(h.refresh_variable(), 0);
+    EXPECT_EQ(h.kit.display.width, before.width);
+    EXPECT_EQ(h.kit.display.fullscreen, before.fullscreen);
+    EXPECT_EQ(h.kit.display.style, before.style);
+    EXPECT_EQ(h.kit.menu.entries.size(), menu_entries);
+    EXPECT_EQ(h.engine.state.display_width, state.display_width);
+    EXPECT_EQ(h.engine.state.screen_offset_x, state.screen_offset_x);
+  }
 }
 
 TEST(DisplayMode, FullScreenCentresTheScreenInTheChosenMode) {
   // The first switch is refused (the window's 800x600 is not a listed mode),
   // so the graphics mode is set first and the switch tried once more.
   HeadlessEngine h(1920, 1080, {{1920, 1080, 32}, {1024, 768, 32}});
+  int marker = h.mark_drawables();
   ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);
   EXPECT_EQ(h.engine.state.display_width, 1024);
   EXPECT_EQ(h.engine.state.display_height, 768);
@@ -76,6 +171,121 @@ TEST(DisplayMode, FullScreenCentresTheScreenInTheChosenMode) {
   EXPECT_EQ(h.engine.state.screen_offset_y, 84);
   EXPECT_TRUE(h.kit.display.fullscreen);
   EXPECT_EQ(setting(h.engine.vars, 60), kModeFullScreen);
+  EXPECT_TRUE(h.kit.menu.entries.empty());
+  EXPECT_TRUE(h.rebuilt_since(marker));
+
+  // Back to the window: the screen size, no offset, the menu again.
+  ASSERT_EQ(switch_window_mode(h.engine, kModeWindow), 0);
+  EXPECT_FALSE(h.kit.display.fullscreen);
+  EXPECT_EQ(h.kit.display.width, 800);
+  EXPECT_EQ(h.kit.display.height, 600);
+  EXPECT_EQ(h.engine.state.display_width, 800);
+  EXPECT_EQ(h.engine.state.screen_offset_x, 0);
+  EXPECT_EQ(h.engine.state.screen_offset_y, 0);
+  EXPECT_TRUE(h.has_menu("最大化"));
+}
+
+// A monitor offering only its desktop mode (common on Linux): the retry sets
+// the graphics mode to the chosen mode although it is the desktop's size.
+TEST(DisplayMode, FullScreenOnAMonitorWithOnlyItsDesktopMode) {
+  HeadlessEngine h(1024, 768, {{1024, 768, 32}});
+  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);
+  EXPECT_TRUE(h.kit.display.fullscreen);
+  EXPECT_EQ(h.kit.display.width, 1024);
+  EXPECT_EQ(h.engine.state.screen_offset_x, 112);
+  EXPECT_EQ(h.engine.state.screen_offset_y, 84);
+}
+
+TEST(DisplayMode, GraphicsModeFallsBackTo16Bits) {
+  // 1280x1024 is offered at 16 bits only: the 32-bit graphics mode is refused.
+  HeadlessEngine h(1920, 1080, {{800, 600, 32}, {1280, 1024, 16}});
+  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen1280), 0);
+  EXPECT_TRUE(h.kit.display.fullscreen);
+  EXPECT_EQ(h.kit.display.width, 1280);
+  EXPECT_EQ(h.kit.display.bits, 16);
+  EXPECT_EQ(h.engine.state.screen_offset_x, 240);
+  EXPECT_EQ(h.engine.state.screen_offset_y, 212);
+  EXPECT_EQ(h.mode(), kModeFullScreen1280);
+}
+
+// Every way a full-screen switch can fail ends in a framed window at the
+// screen size, G60 0, the menu back and result 1, whatever mode it left.
+TEST(DisplayMode, FailedFullScreenEndsInTheWindow) {
+  struct Case {
+    const char* what;
+    Display display;
+    int from, asked;
+  } cases[] = {
+      {"the switch fails", {1920, 1080, 1040, {{800, 600, 32}, {1024, 768, 32}}, true}, kModeWindow, kModeFullScreen},
+      {"from maximised", {1920, 1080, 1040, {{1280, 1024, 32}}, true}, kModeMaximised, kModeFullScreen1280},
+      {"1280x1024 not offered", {1920, 1080, 1040, {{800, 600, 32}, {1024, 768, 32}}}, kModeWindow,
+       kModeFullScreen1280},
+      {"not offered, from maximised", {1920, 1080, 1040, {{1920, 1080, 32}}}, kModeMaximised,
+       kModeFullScreen1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessEngine h(c.display);
+    if (c.from != kModeWindow) {
+      ASSERT_EQ(switch_window_mode(h.engine, c.from), 0);
+    }
+    int marker = h.mark_drawables();
+    system_variable(h.engine.vars, kRefreshRateVariable) = 0;
+    EXPECT_EQ(switch_window_mode(h.engine, c.asked), 1);
+    EXPECT_EQ(h.mode(), kModeWindow);
+    EXPECT_FALSE(h.kit.display.fullscreen);
+    EXPECT_EQ(h.kit.display.style, kit::WindowStyle::Framed);
+    EXPECT_EQ(h.kit.display.width, 800);
+    EXPECT_EQ(h.kit.display.height, 600);
+    EXPECT_EQ(h.kit.display.bits, 32);
+    EXPECT_EQ(h.engine.state.display_width, 800);
+    EXPECT_EQ(h.engine.state.screen_offset_x, 0);
+    EXPECT_EQ(h.engine.state.screen_offset_y, 0);
+    EXPECT_TRUE(h.has_menu("最大化"));
+    EXPECT_TRUE(h.rebuilt_since(marker));
+    EXPECT_EQ(h.refresh_variable(), 60);
+  }
+}
+
+// No offered mode suits the screen: nothing changes, maximised included.
+TEST(DisplayMode, FullScreenWithoutASuitableModeLeavesTheModeAlone) {
+  HeadlessEngine h(1920, 1080, {{1920, 1080, 32}});  // too far beyond 800x600
+  EXPECT_EQ(switch_window_mode(h.engine, kModeFullScreen), 1);
+  EXPECT_EQ(h.mode(), kModeWindow);
+  EXPECT_TRUE(h.has_menu("最大化"));
+
+  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+  EXPECT_EQ(switch_window_mode(h.engine, kModeFullScreen), 1);
+  EXPECT_EQ(h.mode(), kModeMaximised);
+  EXPECT_EQ(h.kit.display.width, 1067);
+  EXPECT_DOUBLE_EQ(h.kit.display.scale, 1.8);
+  EXPECT_EQ(h.engine.state.screen_offset_x, 133);
+}
+
+// Maximised is a window: from full screen the switch leaves full screen.
+TEST(DisplayMode, MaximisedFromFullScreenLeavesFullScreen) {
+  HeadlessEngine h(1920, 1080, {{1024, 768, 32}});
+  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+  EXPECT_FALSE(h.kit.display.fullscreen);
+  EXPECT_EQ(h.kit.display.style, kit::WindowStyle::Borderless);
+  EXPECT_EQ(h.kit.display.width, 1067);
+  EXPECT_EQ(h.engine.state.screen_offset_x, 133);
+  EXPECT_EQ(h.engine.state.screen_offset_y, 0);
+  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 1.8);
+}
+
+TEST(DisplayMode, StartUpTakesUpTheStoredModeUnlessShiftIsHeld) {
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift held" : "no Shift");
+    HeadlessEngine h(1920, 1080);
+    if (shift) kit::queue_events(h.kit, {{0, kit::InputEvent::Kind::KeyDown, 0, 0, 54, {}}});
+    setting(h.engine.vars, kSettingWindowMode) = kModeMaximised;
+    restore_window_mode(h.engine);
+    EXPECT_EQ(h.mode(), shift ? kModeWindow : kModeMaximised);
+    EXPECT_EQ(h.kit.display.width, shift ? 800 : 1067);
+    EXPECT_EQ(h.kit.display.style, shift ? kit::WindowStyle::Framed : kit::WindowStyle::Borderless);
+  }
 }
 
 TEST(DisplayMode, FullScreenModePreferenceOrder) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "script/interpreter.h"
-#include "sound/channels_rig.h"
 #include "support/engine_rig.h"
 
 namespace quor {
@@ -20,7 +19,6 @@ const Case kCases[] = {
     {"@LOAD", "LOAD", true},
     {"@CONFIG", "CONFIG", true},
     {"@VIEWER 2", "VIEWER", true},
-    {"@ROLLMODE 1,320,20", "ROLLMODE", false},
     {"@GRA_ENTRY CG01", "GRA_ENTRY", false},
     {"@MAP", nullptr, true},  // this game has no map screen: nothing is missing
 };
@@ -51,19 +49,6 @@ TEST(ScreensToCome, EachCommandPacesTheScriptAsBuiltAndReportsOnce) {
       EXPECT_EQ(reports_naming(reports, c.command), 1) << ::testing::PrintToString(reports);
     }
   }
-}
-
-// The staff roll is missing, but stopping the voice is the command's own.
-TEST(ScreensToCome, RollModeStillStopsTheVoice) {
-  test::SoundRig rig("rollmode-voice");
-  rig.put("qx_cv", "HELLO.ogg", "TEST_LOOP");
-  rig.add_script("MAIN", "@CV HELLO\n@ROLLMODE 0,0,0\n!V1 = 1\n");
-  ASSERT_EQ(change_script(rig.e, "MAIN", false), 0);
-  ASSERT_EQ(interpreter_step(rig.e), kStepContinue);  // CV
-  ASSERT_TRUE(is_voice_playing(rig.e));
-  run_story_steps(rig.e);
-  EXPECT_EQ(rig.var(1), 1);
-  EXPECT_FALSE(is_voice_playing(rig.e));
 }
 
 }  // namespace

@@ -90,6 +90,48 @@ TEST(EventFile, ErrorsNameTheLineAndAddNothing) {
   }
 }
 
+TEST(DisplayOptions, SizesAndModesAreReadStrictly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int width, height;
+  };
+  const Case sizes[] = {
+      {"1920x1080", true, 1920, 1080}, {"800X600", true, 800, 600},   {"1x16384", true, 1, 16384},
+      {"1920x", false, 0, 0},          {"x1080", false, 0, 0},         {"1920x1080x32", false, 0, 0},
+      {"0x600", false, 0, 0},          {"16385x600", false, 0, 0},     {"-800x600", false, 0, 0},
+      {"+800x600", false, 0, 0},       {"800 x600", false, 0, 0},      {"800x600 ", false, 0, 0},
+      {"99999999999x1", false, 0, 0},  {"", false, 0, 0},              {"800*600", false, 0, 0},
+  };
+  for (const Case& c : sizes) {
+    int width = -1, height = -1;
+    std::string error;
+    EXPECT_EQ(parse_display_size(c.text, width, height, error), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(width, c.width) << c.text;
+      EXPECT_EQ(height, c.height) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.text), std::string::npos) << c.text << " gave " << error;
+    }
+  }
+
+  std::vector<DisplayMode> modes{{1, 1, 32}};
+  std::string error;
+  ASSERT_TRUE(parse_display_modes("1280x1024x32,800x600x16", modes, error)) << error;
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_EQ(modes[0].width, 1280);
+  EXPECT_EQ(modes[0].height, 1024);
+  EXPECT_EQ(modes[0].bits, 32);
+  EXPECT_EQ(modes[1].bits, 16);
+  // A faulty item is named and the list stays as it was.
+  for (const char* bad : {"800x600x24", "800x600", "800x600x32,", ",800x600x32", "800x600x32,,640x480x32",
+                          "800x600x32x1", "0x600x32", ""}) {
+    EXPECT_FALSE(parse_display_modes(bad, modes, error)) << bad;
+    EXPECT_EQ(modes.size(), 2u) << bad;
+    EXPECT_NE(error.find("WxHxBPP"), std::string::npos) << bad;
+  }
+}
+
 struct Headless : ::testing::Test {
   Kit kit;
   void start(const HeadlessOptions& options = {}) {
@@ -267,6 +309,16 @@ TEST_F(Headless, DisplayValuesComeFromTheOptions) {
 
   set_window_scale(kit, 728.0 / 784.0);
   EXPECT_DOUBLE_EQ(window_scale(kit), 728.0 / 784.0);
+}
+
+TEST_F(Headless, FailingFullScreenRefusesEveryListedMode) {
+  HeadlessOptions options;
+  options.modes = {{320, 240, 32}};
+  options.fail_fullscreen = true;
+  start(options);
+  EXPECT_EQ(set_fullscreen(kit, true), -1);
+  EXPECT_FALSE(kit.display.fullscreen);
+  EXPECT_EQ(set_graphics_mode(kit, 640, 480), 0);  // a window still takes any graphics mode
 }
 
 TEST_F(Headless, PresentShowsTheBackBufferToTheCallback) {

@@ -10,6 +10,7 @@
 #include "kit/headless/headless.h"
 #include "screens/dialog.h"
 #include "support/golden.h"
+#include "support/pinned_font.h"
 #include "text/text_rig.h"
 
 namespace quor {

@@ -9,6 +9,7 @@
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "support/golden.h"
+#include "support/pinned_font.h"
 #include "text/text_rig.h"
 
 namespace quor {

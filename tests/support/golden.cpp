@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "kit/files.h"
-#include "kit/font.h"
 #include "resources/png_io.h"
 #include "support/paths.h"
 
@@ -44,16 +42,6 @@ std::filesystem::path golden_path(const std::string& name) {
   return source_dir() / "tests/fixtures/golden" / (name + ".png");
 }
 
-constexpr const char* kPinnedFont =
-    "IPAGothic, /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf of the Debian package fonts-ipafont-gothic 00303";
-constexpr std::uint64_t kPinnedFontHash = 0x0dc84137dc85334cull;  // FNV-1a 64 of the file
-
-std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-  return hash;
-}
-
 }  // namespace
 
 void expect_golden(const kit::Kit& kit, const std::string& name) {
@@ -73,20 +61,5 @@ void expect_golden(const kit::Kit& kit, const std::string& name) {
   }
   EXPECT_TRUE(same) << name << " differs; see golden-actual/" << name << ".png";
 }
-
-std::string font_pin_problem(kit::Kit& kit, std::initializer_list<int> fonts) {
-  for (int font : fonts) {
-    std::string path = kit::font_file_path(kit, font);
-    if (path.empty()) return std::string("no face could be opened; the goldens need ") + kPinnedFont;
-    std::optional<std::vector<std::uint8_t>> bytes = kit::read_file(path);
-    if (!bytes || fnv1a_64(*bytes) != kPinnedFontHash) {
-      return "the face is " + path + ", not the pinned " + kPinnedFont +
-             " (different bytes); the goldens are made with that file";
-    }
-  }
-  return {};
-}
-
-int default_face(kit::Kit& kit, int pixel_em) { return kit::open_font(kit, "", pixel_em, false); }
 
 }  // namespace quor::test

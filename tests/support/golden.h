@@ -4,7 +4,6 @@
 // refused, and a run that rewrites fails, so that stored pictures are never
 // replaced by a run that looks green.
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 
 #include "kit/image.h"
@@ -32,15 +31,4 @@ bool golden_switch_took_over(const std::filesystem::path& stored, const kit::Ima
 // golden-actual/ in the build folder.
 void expect_golden(const kit::Kit&, const std::string& name);
 
-// Pictures with text are made with one face file; another face, or another
-// version of it, changes every glyph. Empty when every font handle given
-// resolves to a file with the pinned bytes, else why not.
-std::string font_pin_problem(kit::Kit&, std::initializer_list<int> fonts);
-// The kit's default face at a pixel em (the face of the system screens).
-int default_face(kit::Kit&, int pixel_em);
-
 }  // namespace quor::test
-
-#define SKIP_UNLESS_PINNED_FONT(kit, ...)                                                       \
-  if (std::string problem = ::quor::test::font_pin_problem(kit, {__VA_ARGS__}); !problem.empty()) \
-  GTEST_SKIP() << problem

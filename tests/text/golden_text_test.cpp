@@ -11,12 +11,11 @@
 #include <filesystem>
 
 #include "core/frame.h"
-#include "kit/files.h"
-#include "kit/font.h"
 #include "graphics/layers.h"
 #include "resources/png_io.h"
 #include "support/golden.h"
 #include "support/paths.h"
+#include "support/pinned_font.h"
 #include "text/choices.h"
 #include "text_rig.h"
 

@@ -2,6 +2,7 @@
 // input, a virtual clock, screenshots and state dumps at chosen frames.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,9 @@ struct Options {
   std::vector<std::string> shots, dumps;
   std::string wav_path;
   std::string desktop = "1920x1080";
+  std::string work_area;      // empty: the desktop less a 40-pixel task bar
+  std::string display_modes;  // empty: a typical list
+  bool fail_fullscreen = false;
   std::string registry_path;
   std::string scramble_key;
   bool debug = false;
@@ -58,8 +62,32 @@ bool parse_frame_files(const std::vector<std::string>& items, std::multimap<int,
   return true;
 }
 
-bool parse_size(const std::string& text, int& width, int& height) {
-  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+// The virtual display: the desktop, the work area inside it, the modes full
+// screen may use and whether full screen fails.
+bool set_display_options(const Options& o, quor::kit::HeadlessOptions& headless, std::string& error) {
+  if (!quor::kit::parse_display_size(o.desktop, headless.desktop_width, headless.desktop_height, error)) {
+    error = "--desktop: " + error;
+    return false;
+  }
+  constexpr int kTaskBar = 40;
+  headless.work_area_width = headless.desktop_width;
+  headless.work_area_height = std::max(1, headless.desktop_height - kTaskBar);
+  if (!o.work_area.empty()) {
+    if (!quor::kit::parse_display_size(o.work_area, headless.work_area_width, headless.work_area_height, error)) {
+      error = "--work-area: " + error;
+      return false;
+    }
+    if (headless.work_area_width > headless.desktop_width || headless.work_area_height > headless.desktop_height) {
+      error = "--work-area: " + o.work_area + " does not fit in the desktop " + o.desktop;
+      return false;
+    }
+  }
+  if (!o.display_modes.empty() && !quor::kit::parse_display_modes(o.display_modes, headless.modes, error)) {
+    error = "--display-modes: " + error;
+    return false;
+  }
+  headless.fail_fullscreen = o.fail_fullscreen;
+  return true;
 }
 
 const char* result_text(quor::RunResult result) {
@@ -79,15 +107,13 @@ int run(const Options& o) {
   headless.frame_limit = o.frames;
   headless.capture_audio = !o.wav_path.empty();
   const std::string wav_path = o.wav_path.empty() ? "" : from_start_folder(o.wav_path);
-  if (!parse_size(o.desktop, headless.desktop_width, headless.desktop_height)) {
-    std::fprintf(stderr, "quor-headless: --desktop expects WxH\n");
+  std::string error;
+  if (!set_display_options(o, headless, error)) {
+    std::fprintf(stderr, "quor-headless: %s\n", error.c_str());
     return 2;
   }
-  headless.work_area_width = headless.desktop_width;
-  headless.work_area_height = headless.desktop_height - 40;  // a task bar
 
   std::multimap<int, std::string> shots, dumps;
-  std::string error;
   if (!parse_frame_files(o.shots, shots, error) || !parse_frame_files(o.dumps, dumps, error)) {
     std::fprintf(stderr, "quor-headless: %s\n", error.c_str());
     return 2;
@@ -168,6 +194,10 @@ int main(int argc, char** argv) {
   app.add_option("--dump", o.dumps, "FRAME=FILE.json: save the engine state at a frame");
   app.add_option("--wav", o.wav_path, "FILE.wav: save the sound of the run (44.1 kHz stereo)");
   app.add_option("--desktop", o.desktop, "desktop size WxH")->capture_default_str();
+  app.add_option("--work-area", o.work_area, "desktop work area WxH (default: the desktop less 40 pixels of height)");
+  app.add_option("--display-modes", o.display_modes,
+                 "WxHxBPP,...: the display modes full screen may use (BPP 16 or 32; default: a typical list)");
+  app.add_flag("--fail-fullscreen", o.fail_fullscreen, "every switch to full screen fails");
   app.add_option("--registry", o.registry_path, "registry file (INI)");
   app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");
   app.add_flag("--debug", o.debug, "print error reports and write ERR_LOG.TXT");

@@ -31,7 +31,7 @@ class HeadlessPlatform final : public Platform {
   }
 
   int open(Kit& kit) override {
-    if (kit.display.fullscreen && !mode_listed(kit.display)) kit.display.fullscreen = false;
+    if (kit.display.fullscreen && !fullscreen_possible(kit.display)) kit.display.fullscreen = false;
     return 0;
   }
   void close(Kit&) override {}
@@ -64,7 +64,7 @@ class HeadlessPlatform final : public Platform {
   }
 
   int apply_display(Kit& kit) override {
-    return kit.display.fullscreen && !mode_listed(kit.display) ? -1 : 0;
+    return kit.display.fullscreen && !fullscreen_possible(kit.display) ? -1 : 0;
   }
   void set_window_position(Kit&, int, int) override {}
   void set_window_icon(Kit&, const Image&) override {}
@@ -114,8 +114,8 @@ class HeadlessPlatform final : public Platform {
   const std::vector<std::string>& opened_addresses() const { return opened_addresses_; }
 
  private:
-  bool mode_listed(const DisplayState& display) const {
-    return std::any_of(options_.modes.begin(), options_.modes.end(), [&](const DisplayMode& m) {
+  bool fullscreen_possible(const DisplayState& display) const {
+    return !options_.fail_fullscreen && std::any_of(options_.modes.begin(), options_.modes.end(), [&](const DisplayMode& m) {
       return m.width == display.width && m.height == display.height && m.bits == display.bits;
     });
   }

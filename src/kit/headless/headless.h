@@ -14,8 +14,9 @@
 // kit/audio.h), so sounds last the same frames on every run.
 //
 // Display values (desktop, work area, modes, refresh rate) come from the
-// options. Any graphics mode can be set; full screen is refused (-1) when the
-// graphics mode's size and depth are not in the mode list.
+// options. Any graphics mode can be set in a window; full screen is refused
+// (-1) when the graphics mode's size and depth are not in the mode list, and
+// always with `fail_fullscreen`, so that the engine's fallbacks can be run.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ struct HeadlessOptions {
   int work_area_width = 1920, work_area_height = 1040;
   int refresh_rate = 60;
   std::vector<DisplayMode> modes;  // empty = a typical list
+  bool fail_fullscreen = false;    // every switch to full screen fails
   int frame_limit = -1;            // pump returns -1 once this many frames were presented
   bool capture_audio = false;      // keep what the kit mixes (see captured_audio)
 };
@@ -60,6 +62,13 @@ struct InputEvent {
 // Blank lines and lines starting with # are ignored. On an error `error`
 // names the line and nothing is added to `out`.
 bool parse_events(std::string_view text, std::vector<InputEvent>& out, std::string& error);
+
+// The display options of a headless run as text (a command line's).
+// "WxH": decimal sides of 1 to 16384, nothing else.
+bool parse_display_size(std::string_view text, int& width, int& height, std::string& error);
+// "WxHxBPP,..." with sides as above and BPP 16 or 32; at least one mode.
+// On an error `error` names the faulty item and `out` is left alone.
+bool parse_display_modes(std::string_view text, std::vector<DisplayMode>& out, std::string& error);
 
 // Adds events to a headless kit's script (no-op on another backend).
 void queue_events(Kit&, std::vector<InputEvent> events);

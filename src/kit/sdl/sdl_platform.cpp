@@ -1,8 +1,14 @@
 // The SDL backend: one window showing the back buffer magnified and
 // letterboxed below the kit's menu bar, events pumped into the kit, and the
-// desktop's display facts. Full screen uses the desktop's own mode (the
-// picture is letterboxed into it), so switching never changes the monitor's
-// resolution.
+// primary display's facts (its modes, desktop, work area, refresh rate).
+//
+// Full screen is real full screen: the monitor is switched to the display
+// mode of the graphics mode's size, which must be one the primary display
+// offers; any other size is refused (-1), so that the engine can choose
+// another way. Leaving it gives the window back its size. A borderless
+// window stays where it was put (the engine puts it at the desktop's corner,
+// sized by the magnification to cover the desktop) and is never taken for a
+// frame the player dragged.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -24,6 +30,8 @@ namespace {
 
 constexpr int kFallbackDesktopWidth = 1920, kFallbackDesktopHeight = 1080;
 constexpr int kFallbackRefresh = 60;
+constexpr int kDisplay = 0;     // the primary display: its modes, desktop and full screen
+constexpr int kMaxModes = 1000;
 
 int button_bit(Uint8 sdl_button) {
   switch (sdl_button) {
@@ -70,7 +78,6 @@ class SdlPlatform final : public Platform {
     requested_window_size(kit, width, height);
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (kit.display.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (kit.display.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (kit.display.style == WindowStyle::Borderless) flags |= SDL_WINDOW_BORDERLESS;
     int x = position_ ? position_->first : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     int y = position_ ? position_->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -90,6 +97,12 @@ class SdlPlatform final : public Platform {
     text_input_on_ = false;
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     if (icon_) apply_icon();
+    // Full screen asked before the window existed: a window it is when the
+    // display cannot take the graphics mode.
+    if (kit.display.fullscreen && apply_display(kit) != 0) {
+      kit.display.fullscreen = false;
+      apply_display(kit);
+    }
     return 0;
   }
 
@@ -133,20 +146,22 @@ class SdlPlatform final : public Platform {
 
   int apply_display(Kit& kit) override {
     if (window_ == nullptr) return 0;
-    Uint32 fullscreen = kit.display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != fullscreen &&
-        SDL_SetWindowFullscreen(window_, fullscreen) != 0) {
-      return -1;
-    }
-    SDL_SetWindowBordered(window_, kit.display.style == WindowStyle::Framed ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(window_, kit.display.resizable ? SDL_TRUE : SDL_FALSE);
-    if (!kit.display.fullscreen) {
+    if (kit.display.fullscreen) {
+      if (!enter_full_screen(kit)) return -1;
+    } else {
+      if (is_full_screen() && SDL_SetWindowFullscreen(window_, 0) != 0) return -1;
+      SDL_SetWindowBordered(window_, kit.display.style == WindowStyle::Framed ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowResizable(window_, kit.display.resizable ? SDL_TRUE : SDL_FALSE);
       int width = 0, height = 0;
       requested_window_size(kit, width, height);
       requested_ = {width, height};
       SDL_SetWindowSize(window_, width, height);
+      // Taking the frame away may move the window by the frame's width.
+      if (kit.display.style == WindowStyle::Borderless && position_)
+        SDL_SetWindowPosition(window_, position_->first, position_->second);
     }
     bar_shown_ = menu_bar_pixels(kit);
+    refresh_ = std::max(1, refresh_rate());
     SDL_SetWindowTitle(window_, sjis_to_utf8(kit.display.caption).c_str());
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     return 0;
@@ -174,10 +189,10 @@ class SdlPlatform final : public Platform {
   std::vector<DisplayMode> display_modes() override {
     std::vector<DisplayMode> modes;
     if (!start_video()) return modes;
-    int count = std::min(SDL_GetNumDisplayModes(0), 1000);
+    int count = std::min(SDL_GetNumDisplayModes(kDisplay), kMaxModes);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+      if (SDL_GetDisplayMode(kDisplay, i, &mode) != 0) continue;
       int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
       DisplayMode entry{mode.w, mode.h, bits >= 24 ? 32 : bits};
       // SDL lists a size once per refresh rate; the engine wants it once.
@@ -191,7 +206,7 @@ class SdlPlatform final : public Platform {
 
   void desktop_size(int& width, int& height) override {
     SDL_DisplayMode mode;
-    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    if (start_video() && SDL_GetDesktopDisplayMode(kDisplay, &mode) == 0 && mode.w > 0 && mode.h > 0) {
       width = mode.w;
       height = mode.h;
       return;
@@ -202,7 +217,7 @@ class SdlPlatform final : public Platform {
 
   void work_area_size(int& width, int& height) override {
     SDL_Rect area;
-    if (start_video() && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+    if (start_video() && SDL_GetDisplayUsableBounds(kDisplay, &area) == 0 && area.w > 0 && area.h > 0) {
       width = area.w;
       height = area.h;
       return;
@@ -210,9 +225,13 @@ class SdlPlatform final : public Platform {
     desktop_size(width, height);
   }
 
+  // The rate of the mode shown now: a full-screen mode may have its own.
   int refresh_rate() override {
     SDL_DisplayMode mode;
-    if (start_video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    if (start_video() && SDL_GetCurrentDisplayMode(kDisplay, &mode) == 0 && mode.refresh_rate > 0) {
+      return mode.refresh_rate;
+    }
+    if (start_video() && SDL_GetDesktopDisplayMode(kDisplay, &mode) == 0 && mode.refresh_rate > 0) {
       return mode.refresh_rate;
     }
     return kFallbackRefresh;
@@ -229,6 +248,37 @@ class SdlPlatform final : public Platform {
   bool start_video() {
     if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     return video_started_;
+  }
+
+  bool is_full_screen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  // The primary display's mode of the graphics mode's size: the first SDL
+  // lists, which is its deepest and fastest.
+  std::optional<SDL_DisplayMode> offered_mode(int width, int height) {
+    int count = std::min(SDL_GetNumDisplayModes(kDisplay), kMaxModes);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(kDisplay, i, &mode) == 0 && mode.w == width && mode.h == height) return mode;
+    }
+    return std::nullopt;
+  }
+
+  // Switches the monitor to the graphics mode's size and the window to full
+  // screen on it (on the primary display, whose modes the engine chose
+  // from); false when that size is not offered or SDL cannot switch.
+  bool enter_full_screen(Kit& kit) {
+    std::optional<SDL_DisplayMode> mode = offered_mode(kit.display.width, kit.display.height);
+    if (!mode) return false;
+    bool was_full_screen = is_full_screen();
+    if (!was_full_screen && SDL_GetWindowDisplayIndex(window_) != kDisplay) {
+      SDL_SetWindowPosition(window_, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay)),
+                            static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay)));
+    }
+    // In full screen the new mode applies at once; otherwise with the switch.
+    if (SDL_SetWindowDisplayMode(window_, &*mode) != 0) return false;
+    return was_full_screen || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
   }
 
   void close_window() {
@@ -294,6 +344,9 @@ class SdlPlatform final : public Platform {
 
   void window_resized(Kit& kit, int width, int height) {
     if (kit.display.fullscreen || std::make_pair(width, height) == requested_) return;
+    // A borderless window has no frame to drag: a size the window system
+    // gave it (one that keeps it on the desktop) leaves the magnification.
+    if (kit.display.style == WindowStyle::Borderless) return;
     // A size event left over from an earlier switch (leaving full screen
     // restores the old size before ours applies) is not the player's doing.
     int current_width = 0, current_height = 0;

@@ -1,0 +1,188 @@
+// The display modes in a real X server: the engine's switch drives the SDL
+// backend through window -> maximised -> full screen -> window, and the
+// test reads back what SDL made of the window and what the server shows.
+//
+// ctest runs it through with_xvfb.sh, which starts a 1280x720 Xvfb for it
+// alone; run any other way it skips, so that it never switches the display
+// of a developer's desktop. Xvfb offers one display mode, its screen size,
+// so a 640x480 game chooses 1280x720 for full screen, and the fixed
+// 1280x1024 mode is refused and falls back to the window.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/display_mode.h"
+#include "core/startup.h"
+#include "core/window_menu.h"
+#include "kit/backend.h"
+#include "kit/kit_internal.h"
+#include "kit/sjis.h"
+#include "real_window/screen_grab.h"
+
+namespace quor {
+namespace {
+
+constexpr int kDesktopWidth = 1280, kDesktopHeight = 720;
+constexpr int kGameWidth = 640, kGameHeight = 480;
+constexpr std::uint32_t kGameColour = 0x3080C0;
+// Bounded waits for the X server to apply a change: presents and pumps.
+constexpr int kSettleRounds = 150;
+// Linear filtering blends the picture's edge into the black around it.
+constexpr int kEdgeSlack = 2;
+
+struct RealWindow {
+  kit::Kit kit;
+  Engine e{kit};
+  SDL_Window* window = nullptr;
+
+  // Start-up as the engine does it: the window set-up, the kit, the menu.
+  bool start() {
+    kit.platform = kit::make_sdl_platform();
+    e.state.screen_width = e.state.display_width = kGameWidth;
+    e.state.screen_height = e.state.display_height = kGameHeight;
+    kit::desktop_size(kit, e.state.desktop_width, e.state.desktop_height);
+    e.state.game_title = kit::sjis("表示モード");
+    setup_window(e);
+    if (kit::init(kit) != 0) return false;
+    build_window_menu(e, true);
+    window = SDL_GetKeyboardFocus();
+    for (Uint32 id = 1; window == nullptr && id < 100; ++id) window = SDL_GetWindowFromID(id);
+    return window != nullptr;
+  }
+
+  // The game screen drawn where the engine keeps it in the graphics mode,
+  // black around it, as the composer leaves it.
+  void draw_game() {
+    kit::set_draw_target(kit, kit::kBackBuffer);
+    kit::clear_target(kit);
+    kit::set_blend(kit, kit::Blend::None, 255);
+    int x = e.state.screen_offset_x, y = e.state.screen_offset_y;
+    kit::fill_rect(kit, x, y, x + kGameWidth, y + kGameHeight, kGameColour);
+  }
+
+  // Presents and pumps until `done`, a bounded number of times.
+  bool settle(const std::function<bool()>& done) {
+    for (int round = 0; round < kSettleRounds; ++round) {
+      draw_game();
+      kit::present(kit);
+      if (kit::process_messages(kit) != 0) return false;
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  Uint32 flags() const { return SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS); }
+  bool sized(int width, int height) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return w == width && h == height;
+  }
+  kit::WindowLayout layout() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return kit::layout_window(kit, w, h);
+  }
+  int mode() { return setting(e.vars, kSettingWindowMode); }
+};
+
+bool near(int actual, int expected) { return std::abs(actual - expected) <= kEdgeSlack; }
+
+// Waits for the server to show the game's colour in the box (edges within
+// the filtering slack), and tells what it showed last.
+::testing::AssertionResult shows_game_at(RealWindow& w, int x1, int y1, int x2, int y2) {
+  test::PixelBox box;
+  bool shown = w.settle([&] {
+    test::ScreenGrab grab;
+    if (!test::grab_screen(grab)) return false;
+    box = test::box_of_colour(grab, kGameColour);
+    return near(box.x1, x1) && near(box.y1, y1) && near(box.x2, x2) && near(box.y2, y2);
+  });
+  if (shown) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the game shows at " << box.x1 << "," << box.y1 << ".." << box.x2 << ","
+                                       << box.y2 << ", not " << x1 << "," << y1 << ".." << x2 << "," << y2;
+}
+
+class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* screen = std::getenv("QUOR_XVFB_SCREEN");
+    if (screen == nullptr) GTEST_SKIP() << "run through ctest: it starts an Xvfb of its own for this test";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_TRUE(w.start()) << "SDL cannot open a window on the X server: " << SDL_GetError();
+    ASSERT_EQ(e().state.desktop_width, kDesktopWidth) << "Xvfb's screen is " << screen;
+    ASSERT_EQ(e().state.desktop_height, kDesktopHeight) << "Xvfb's screen is " << screen;
+  }
+  Engine& e() { return w.e; }
+  RealWindow w;
+};
+
+TEST_F(RealDisplay, WindowMaximisedFullScreenAndBack) {
+  // A framed window at the game's size under the 20-pixel menu bar.
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+  EXPECT_EQ(w.flags(), 0u);
+  EXPECT_DOUBLE_EQ(w.layout().fit, 1.0);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w.window, &x, &y);
+  EXPECT_TRUE(shows_game_at(w, x, y + 20, x + kGameWidth, y + 20 + kGameHeight));
+
+  // Maximised: the graphics mode widened to 16:9 (854x480, the screen 107
+  // from the left), magnified 1.5 into a borderless window at the corner.
+  ASSERT_EQ(switch_window_mode(e(), kModeMaximised), 0);
+  EXPECT_EQ(e().state.display_width, 854);
+  EXPECT_EQ(e().state.screen_offset_x, 107);
+  EXPECT_DOUBLE_EQ(e().state.window_scale, 1.5);
+  ASSERT_TRUE(w.settle([&] { return w.sized(1281, kDesktopHeight); }));
+  EXPECT_EQ(w.flags(), static_cast<Uint32>(SDL_WINDOW_BORDERLESS));
+  SDL_GetWindowPosition(w.window, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  kit::WindowLayout maximised = w.layout();
+  EXPECT_DOUBLE_EQ(maximised.fit, 1.5);
+  EXPECT_EQ(maximised.picture_x, 0);
+  EXPECT_EQ(maximised.picture_y, 0);
+  EXPECT_TRUE(shows_game_at(w, 160, 0, 1121, kDesktopHeight));  // 107 x 1.5 .. 747 x 1.5
+  EXPECT_DOUBLE_EQ(kit::window_scale(w.kit), 1.5);  // the server's fitting is not a drag
+
+  // Full screen: 640x480 is not offered, so the engine takes the one mode
+  // there is, 1280x720, and centres the screen in it.
+  ASSERT_EQ(switch_window_mode(e(), kModeFullScreen), 0);
+  EXPECT_EQ(w.mode(), kModeFullScreen);
+  EXPECT_EQ(e().state.screen_offset_x, 320);
+  EXPECT_EQ(e().state.screen_offset_y, 120);
+  ASSERT_TRUE(w.settle([&] { return w.sized(kDesktopWidth, kDesktopHeight); }));
+  EXPECT_EQ(w.flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN));
+  SDL_DisplayMode shown;
+  ASSERT_EQ(SDL_GetWindowDisplayMode(w.window, &shown), 0);
+  EXPECT_EQ(shown.w, kDesktopWidth);
+  EXPECT_EQ(shown.h, kDesktopHeight);
+  EXPECT_DOUBLE_EQ(w.layout().fit, 1.0);
+  EXPECT_EQ(kit::menu_bar_height(w.kit), 0);
+  EXPECT_TRUE(shows_game_at(w, 320, 120, 960, 600));
+
+  // Back to the window: framed, the game's size, the menu bar again.
+  ASSERT_EQ(switch_window_mode(e(), kModeWindow), 0);
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+  EXPECT_EQ(w.flags(), 0u);
+  EXPECT_EQ(e().state.screen_offset_x, 0);
+  EXPECT_DOUBLE_EQ(w.layout().fit, 1.0);
+  EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
+  SDL_GetWindowPosition(w.window, &x, &y);
+  EXPECT_TRUE(shows_game_at(w, x, y + 20, x + kGameWidth, y + 20 + kGameHeight));
+}
+
+TEST_F(RealDisplay, FullScreenAtAModeTheServerLacksFallsBackToTheWindow) {
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+  EXPECT_EQ(switch_window_mode(e(), kModeFullScreen1280), 1);
+  EXPECT_EQ(w.mode(), kModeWindow);
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+  EXPECT_EQ(w.flags(), 0u);
+  EXPECT_EQ(w.kit.display.width, kGameWidth);
+  EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
+}
+
+}  // namespace
+}  // namespace quor
