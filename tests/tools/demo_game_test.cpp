@@ -151,9 +151,7 @@ TEST(DemoGame, RightClickPanelAndQuitQuestionOpenAndClose) {
 
 // The story's end: the staff roll rises over two cross-fading pictures, a
 // click does not hurry it before the game was ever cleared, and the title
-// comes back after its fade-out. (Until the staff roll is merged this test
-// fails: the roll's lines go to the message window. Drop this note with the
-// merge; the test itself must then pass as it stands.)
+// comes back after its fade-out.
 TEST(DemoGame, EndsWithTheStaffRoll) {
   expect_clean_run();
 
