@@ -14,11 +14,13 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 shots=build/demo-shots
 mkdir -p "$shots"
-build/tools/quor-headless --game "$game" --frames 4800 \
+build/tools/quor-headless --game "$game" --frames 6900 \
   --events games/demo/demo.events \
-  --shot 50="$shots/1-title.png" --shot 200="$shots/2-prologue.png" \
-  --shot 1000="$shots/3-picture-tour.png" --shot 3795="$shots/4-speaker-and-buttons.png" \
-  --shot 4290="$shots/5-face.png" --shot 4415="$shots/6-menu.png" \
-  --shot 4575="$shots/7-click-map.png" --shot 4700="$shots/8-falling-stars.png" \
+  --shot 50="$shots/01-title.png" --shot 105="$shots/02-name-entry.png" \
+  --shot 260="$shots/03-prologue.png" --shot 1060="$shots/04-picture-tour.png" \
+  --shot 3790="$shots/05-right-click-panel.png" --shot 3855="$shots/06-speaker-and-buttons.png" \
+  --shot 4060="$shots/07-quit-question.png" --shot 4350="$shots/08-face.png" \
+  --shot 4475="$shots/09-menu.png" --shot 4635="$shots/10-click-map.png" \
+  --shot 4760="$shots/11-falling-stars.png" --shot 5600="$shots/12-staff-roll.png" \
   --wav "$shots/demo.wav"
 echo "No display: played headless; screenshots and the sound (demo.wav) are in $shots/"

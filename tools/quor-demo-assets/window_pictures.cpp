@@ -1,7 +1,8 @@
 // The demo game's system pictures: the message window frame and its parts,
 // the name plate, the click-wait icon, the quick buttons, the choice frames,
-// the click-map pictures, the title picture and the panic screen. Sizes
-// match the window geometry of games/demo/config.toml.
+// the confirmation dialog and its buttons, the click-map pictures, the title
+// picture and the panic screen. Sizes match the window geometry of
+// games/demo/config.toml.
 #include "window_pictures.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ Image click_wait_icon() {
 // Quick buttons: A normal, B under the mouse, C switched on.
 constexpr int kButtonW = 64, kButtonH = 22;
 constexpr const char* kButtonLabels[16] = {"SKIP", "HIDE",  "LOG", "AUTO", "Q.SAVE", "Q.LOAD", "SAVE", "LOAD",
-                                           "SETUP", "VOICE", "",   "",     "",       "",       "",     "PANIC"};
+                                           "SETUP", "VOICE", "",   "QUIT", "",       "",       "",     "PANIC"};
 
 Image quick_button(int number, char state) {
   Image image = blank(kButtonW, kButtonH);
@@ -99,6 +100,47 @@ Image choice_frame(bool hovered) {
     window_panel(image, {70, 80, 150, 235}, {36, 44, 100, 235}, {255, 236, 170}, 14);
   else
     window_panel(image, {24, 30, 70, 215}, {12, 16, 44, 215}, {kGold.r, kGold.g, kGold.b, 160}, 14);
+  return image;
+}
+
+// The confirmation dialog: a smaller pane of the message window's glass
+// with a star on its top line. The engine writes the question in white into
+// its upper half and puts the buttons on its lower quarter points, so the
+// pane stays plain there.
+constexpr int kDialogW = 420, kDialogH = 160;
+
+void star(Image& image, double cx, double cy, double r, Rgba colour) {
+  triangle(image, cx, cy - r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
+  triangle(image, cx, cy + r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
+  triangle(image, cx - r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
+  triangle(image, cx + r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
+}
+
+Image dialog_panel() {
+  Image image = blank(kDialogW, kDialogH);
+  window_panel(image, {28, 34, 78, 240}, {8, 10, 30, 248}, kGold, 16);
+  // The top line parts around a small star in its middle.
+  clear_rect(image, kDialogW / 2 - 14, 2, kDialogW / 2 + 14, 8);
+  rect(image, kDialogW / 2 - 14, 2, kDialogW / 2 + 14, 8, {28, 34, 78, 240});
+  star(image, kDialogW / 2.0, 6, 7, kGold);
+  // A faint rule between the question and the buttons.
+  rect(image, 40, 92, kDialogW - 40, 93, {kGold.r, kGold.g, kGold.b, 70});
+  return image;
+}
+
+// Yes, no and OK: rounded buttons of one size, the label drawn in; under the
+// mouse the glass lights up and the line and label brighten.
+constexpr int kDialogButtonW = 112, kDialogButtonH = 36;
+
+Image dialog_button(const char* label, bool hovered) {
+  Image image = blank(kDialogButtonW, kDialogButtonH);
+  if (hovered)
+    window_panel(image, {96, 108, 190, 245}, {52, 62, 130, 245}, {255, 240, 190}, 14);
+  else
+    window_panel(image, {30, 38, 88, 230}, {14, 18, 48, 230}, {kGold.r, kGold.g, kGold.b, 170}, 14);
+  const Rgba ink = hovered ? Rgba{255, 248, 220} : Rgba{214, 206, 186};
+  const int width = text_width(label, "gothic", 18);
+  text(image, label, "gothic", 18, (kDialogButtonW - width) / 2, 24, ink);
   return image;
 }
 
@@ -189,6 +231,13 @@ std::vector<NamedPicture> window_pictures() {
       {"sys_clickw", click_wait_icon},
       {"sys_sel", [] { return choice_frame(false); }},
       {"sys_sel2", [] { return choice_frame(true); }},
+      {"sys_panel", dialog_panel},
+      {"sys_panel_y1", [] { return dialog_button("はい", false); }},
+      {"sys_panel_y2", [] { return dialog_button("はい", true); }},
+      {"sys_panel_n1", [] { return dialog_button("いいえ", false); }},
+      {"sys_panel_n2", [] { return dialog_button("いいえ", true); }},
+      {"sys_panel_o1", [] { return dialog_button("OK", false); }},
+      {"sys_panel_o2", [] { return dialog_button("OK", true); }},
       {"TITLE", title_picture},
       {"MAP_HILL", [] { return hill_map(false); }},
       {"MAP_HILL_LIT", [] { return hill_map(true); }},
