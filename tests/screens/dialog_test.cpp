@@ -10,6 +10,7 @@
 #include "kit/headless/headless.h"
 #include "screens/dialog.h"
 #include "support/golden.h"
+#include "support/player_input.h"
 #include "support/pinned_font.h"
 #include "text/text_rig.h"
 
@@ -34,27 +35,12 @@ class DialogTest : public ::testing::Test {
  protected:
   test::TextRig rig{add_dialog_pictures};
 
-  // One frame of input as the main loop reads it.
-  bool frame() { return read_input(rig.e); }
-  void mouse(int x, int y, int buttons = 0) {
-    rig.kit.input.mouse_x = x;
-    rig.kit.input.mouse_y = y;
-    rig.kit.input.buttons = buttons;
-  }
-  bool press(int x, int y, int buttons) {
-    mouse(x, y, buttons);
-    bool taken = frame();
-    mouse(x, y, 0);
-    frame();
-    return taken;
-  }
-  bool tap(int code) {
-    rig.kit.input.keys[code] = 1;
-    bool taken = frame();
-    rig.kit.input.keys[code] = 0;
-    frame();
-    return taken;
-  }
+  test::PlayerInput input{rig};
+
+  bool frame() { return input.frame(); }
+  void mouse(int x, int y, int buttons = 0) { input.mouse(x, y, buttons); }
+  bool press(int x, int y, int buttons) { return input.press(x, y, buttons); }
+  bool tap(int code) { return input.tap(code); }
   const Dialog& d() const { return rig.e.dialog; }
   int kind() const { return rig.e.state.dialog_kind; }
   // The centre of the yes and the no button, coming from elsewhere (a

@@ -9,6 +9,7 @@
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "support/golden.h"
+#include "support/player_input.h"
 #include "support/pinned_font.h"
 #include "text/text_rig.h"
 
@@ -19,24 +20,12 @@ class PanelTest : public ::testing::Test {
  protected:
   test::TextRig rig;
 
-  bool frame() { return read_input(rig.e); }
-  // Surface coordinates, as the kit reports them.
-  void mouse(int x, int y, int buttons = 0) {
-    rig.kit.input.mouse_x = x;
-    rig.kit.input.mouse_y = y;
-    rig.kit.input.buttons = buttons;
-  }
-  bool press(int x, int y, int buttons) {
-    mouse(x, y, buttons);
-    bool taken = frame();
-    mouse(x, y, 0);
-    frame();
-    return taken;
-  }
-  void move(int x, int y) {
-    mouse(x, y);
-    frame();
-  }
+  test::PlayerInput input{rig};
+
+  bool frame() { return input.frame(); }
+  void mouse(int x, int y, int buttons = 0) { input.mouse(x, y, buttons); }
+  bool press(int x, int y, int buttons) { return input.press(x, y, buttons); }
+  void move(int x, int y) { input.move(x, y); }
   int kind() const { return rig.e.state.panel_kind; }
   const SystemPanel& p() const { return rig.e.panel; }
   std::vector<bool> enabled() const { return std::vector<bool>(p().enabled.begin(), p().enabled.end()); }
