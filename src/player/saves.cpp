@@ -339,6 +339,9 @@ void apply_first_start_settings(Engine& e) {
   setting(e.vars, kSettingWindowOpacity) = e.config.window_opacity;
   setting(e.vars, kSettingAutoSpeed) = kDefaultAutoSpeed;
   setting(e.vars, kSettingTextSpeed) = kDefaultTextSpeed;
+  // The sound's start-up takes these too on a first start; a load during
+  // the game must not leave every channel at volume 0.
+  for (int k = 0; k < 5; ++k) setting(e.vars, kSettingMasterVolume + k) = e.config.default_volumes[static_cast<std::size_t>(k)];
 }
 
 void clear_marks(Engine& e) {
