@@ -1,6 +1,7 @@
 #include "kit/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,7 +84,16 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
 // and name, or -1.
 int create_temporary(const fs::path& path, std::string& name) {
   name = (path.parent_path() / (std::string(kTemporaryPrefix) + path.filename().string() + ".XXXXXX")).string();
-  return ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  // The file becomes the target: it gets the permissions a new file would
+  // have, not the owner-only ones of a temporary file.
+  static const mode_t kMask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }();
+  if (fd >= 0) ::fchmod(fd, 0666 & ~kMask);
+  return fd;
 }
 
 }  // namespace
