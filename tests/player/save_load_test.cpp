@@ -10,11 +10,14 @@
 #include "graphics/transition.h"
 #include "core/quick_actions.h"
 #include "save_rig.h"
+#include "sound/channels_rig.h"
 #include "screens/dialog.h"
 #include "text/choices.h"
 
 namespace quor {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kScene[] = R"(@BG ROOM,0
 @SPR A,0
@@ -118,6 +121,38 @@ void choose_first(test::SaveRig& rig) {
   rig.e.state.mouse_y = rig.e.choices.items[0].y1 + 1;
   hit_test(rig.e);
   choose(rig.e);
+}
+
+TEST(SaveLoad, TheMusicStartsAgainFromItsBeginningAndTheLoopingEffectComesBack) {
+  test::SaveRig rig("save-music");
+  const fs::path game = test::fresh_temp_dir("save-music-game");
+  for (const char* folder : {"qx_ogm", "qx_se"}) fs::create_directories(game / folder);
+  fs::copy_file(test::sound_fixture("TEST_LOOP"), game / "qx_ogm" / "BGM01.OGG");
+  fs::copy_file(test::sound_fixture("TEST_LOW"), game / "qx_se" / "RAIN.OGG");
+  rig.e.archives.second_music_folder = (game / "qx_ogm").string() + "/";
+  rig.e.archives.effect_folders[0] = (game / "qx_se").string() + "/";
+  for (int k = kSettingMasterVolume; k <= kSettingLoopEffectVolume; ++k) rig.g(k) = 255;
+  init_sound(rig.e, SoundDevice::None);
+  rig.run_script("@BG ROOM,0\n@MUSIC 1\nこんにちは\n@CLICK\n");
+  play_loop_effect(rig.e, "RAIN");
+  auto mix = [&](std::size_t frames) {
+    std::vector<float> out(frames * 2);
+    kit::mix_audio(*rig.kit.audio, out.data(), static_cast<int>(frames));
+    return out;
+  };
+  mix(5000);
+  ASSERT_EQ(rig.sys(kCurrentMusic), 1);
+  ASSERT_EQ(save_game(rig.e, 1), 0);
+  stop_loop_effect(rig.e);
+  mix(5000);  // the same music plays on, 10000 frames in
+
+  ASSERT_EQ(load_game(rig.e, 1), 0);
+  EXPECT_EQ(rig.sys(kCurrentMusic), 1);
+  EXPECT_EQ(rig.e.sound.loop_effect_name, "RAIN");
+  EXPECT_GE(rig.e.sound.loop_effect, 0);
+  // The music from its first frame, with nothing else playing.
+  stop_loop_effect(rig.e);
+  EXPECT_TRUE(test::plays(mix(2000), "TEST_LOOP", 0, channel_volume(rig.e, rig.g(kSettingMusicVolume)), true));
 }
 
 TEST(SaveLoad, AGameSavedDuringAChoiceShowsTheChoiceAgain) {
