@@ -173,7 +173,7 @@ bool move_save(Engine& e, int from, int to) {
 }
 
 bool rename_slot(Engine& e, int from, int to) {
-  const bool renamed = kit::rename_durably(slot_path(e, from), slot_path(e, to));
+  const bool renamed = kit::rename_durably(slot_path(e, from), slot_path(e, to), kit::FolderSync::Later);
   if (!renamed) report_save_error(e, "セーブデータの名前を変えられない: ", slot_path(e, from));
   return renamed;
 }
