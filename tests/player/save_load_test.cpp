@@ -334,6 +334,30 @@ TEST(SaveLoad, OnlyAStoryBeingPlayedIsSaved) {
   EXPECT_EQ(load_game(rig.e, 5), -1);  // a slot with no file: nothing happens
 }
 
+TEST(SaveLoad, TheCommandsThatSave) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int slot;  // the file that must be there afterwards
+  } cases[] = {
+      {"GAMECLR keeps the cleared flag in the system save", "@GAMECLR\n@CLICK\n", 0},
+      {"EXITGAME writes the system save before it asks", "@EXITGAME\n@CLICK\n", 0},
+      // The automatic save comes before the map is looked for.
+      {"a click map opening saves automatically", "@CLICKMAP NOMAP\n{\n<a\n!V1 = 1\n<b\n!V1 = 2\n}\n@CLICK\n", 91},
+  };
+  for (const Case& c : cases) {
+    test::SaveRig rig("save-commands");
+    rig.run_script(c.script);
+    EXPECT_TRUE(rig.exists(c.slot)) << c.name;
+    if (c.slot == 0) {
+      EXPECT_TRUE(system_save_intact(rig.bytes(0))) << c.name;
+      EXPECT_EQ(rig.bytes(0)[68100 + 124] != 0, std::string(c.name).rfind("GAMECLR", 0) == 0) << c.name;
+    } else {
+      EXPECT_EQ(rig.read(c.slot).s[kBlockDepthVariable - kCodeS], 0) << c.name;  // its block counted as open
+    }
+  }
+}
+
 TEST(SaveLoad, TheQuickButtonsSaveWithANoticeAndLoad) {
   test::SaveRig rig("save-quick-actions");
   rig.run_script(kScene);
