@@ -127,11 +127,15 @@ TEST(SaveFiles, TheIndexReadsTheSummaries) {
   ASSERT_EQ(save_game(rig.e, 100), 0);
   EXPECT_TRUE(fs::exists(rig.folder / "save100.sav"));
   EXPECT_EQ(rig.file(7).filename(), "save07.sav");
+  const std::string long_title(700, 'Z');  // a summary past the first bytes of the file
+  rig.e.state.name_table[kSaveTitleEntry] = long_title;
+  ASSERT_EQ(save_game(rig.e, 98), 0);
   rig.e.saves = Saves{rig.e.saves.folder};
   refresh_slot_index(rig.e);
   EXPECT_TRUE(rig.e.saves.exists[100]);
   EXPECT_FALSE(rig.e.saves.exists[99]);
   EXPECT_EQ(rig.e.saves.summaries[100], "2024/05/06 07:08:09\nABCDEFGHIJKLMNOPQRST\nUVWXY");
+  EXPECT_EQ(rig.e.saves.summaries[98], "2024/05/06 07:08:09\n" + long_title.substr(0, 20) + "\n" + long_title.substr(20));
 }
 
 TEST(SaveFiles, TheThumbnailComesFromTheGamesPictureOrTheScene) {
