@@ -8,6 +8,8 @@
 #include <string>
 
 #include "kit/files.h"
+#include "player/save_format.h"
+#include "resources/png_io.h"
 #include "support/paths.h"
 #include "support/process.h"
 
@@ -74,6 +76,39 @@ TEST(HeadlessSaves, AQuickSaveLoadsBackInTheNextRun) {
   EXPECT_EQ(loaded["message_window"]["page_lines"], saved["message_window"]["page_lines"]);
   EXPECT_EQ(loaded["message_window"]["speaker"], saved["message_window"]["speaker"]);
   EXPECT_EQ(loaded["variables"]["53001"], 1);
+}
+
+TEST(SaveTool, ThumbWritesTheSlotsThumbnailOpaque) {
+  const fs::path dir = test::fresh_temp_dir("save-tool-thumb");
+  std::array<std::uint8_t, kConfigSize> config{};
+  config[1504] = 4;  // thumbnail 4 x 3
+  config[1506] = 3;
+  ASSERT_TRUE(kit::write_file(dir / "_CONFIG.QRX", config));
+  SlotGame game;
+  game.story_script = "MAIN";
+  std::vector<std::uint32_t> thumbnail;
+  for (std::uint32_t i = 0; i < 12; ++i) thumbnail.push_back(0x00102030u + i);
+  int saved = 0;
+  ASSERT_TRUE(kit::write_file(dir / "save05.sav", build_slot_file(game, thumbnail, 4, 3, saved)));
+
+  test::CommandRun run = test::run_command(program("quor-save") + " thumb '" + (dir / "save05.sav").string() + "' '" +
+                                           (dir / "t.png").string() + "' --config '" + (dir / "_CONFIG.QRX").string() +
+                                           "' 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output;
+  kit::Image png;
+  std::string error;
+  ASSERT_TRUE(read_png_file((dir / "t.png").string(), png, error)) << error;
+  ASSERT_EQ(png.width, 4);
+  ASSERT_EQ(png.height, 3);
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(png.pixels[i], thumbnail[i] | 0xFF000000u) << i;
+
+  // Another thumbnail size than the file's: refused.
+  config[1504] = 5;
+  ASSERT_TRUE(kit::write_file(dir / "_CONFIG.QRX", config));
+  run = test::run_command(program("quor-save") + " thumb '" + (dir / "save05.sav").string() + "' '" +
+                          (dir / "u.png").string() + "' --config '" + (dir / "_CONFIG.QRX").string() + "' 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(dir / "u.png"));
 }
 
 TEST(HeadlessSaves, AMalformedDateIsRefused) {
