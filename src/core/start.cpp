@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/frame.h"
+#include "core/input.h"
 #include "core/main_loop.h"
 #include "core/screens_to_come.h"
 #include "core/startup.h"
@@ -9,6 +11,7 @@
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
 #include "script/commands.h"
+#include "player/start_player.h"
 #include "screens/start_screens.h"
 #include "script/compiled.h"
 #include "sound/sound_commands.h"
@@ -30,6 +33,8 @@ void start_core(Engine& e) {
   register_system_screen_commands(e.commands);
   register_screens_to_come(e.commands);
   e.services.inner_frame = inner_frame;
+  e.services.rebuild_drawables = rebuild_drawables;
+  e.services.return_to_story = return_to_story;
 }
 
 const char* start_modules(Engine& e) {
@@ -38,6 +43,7 @@ const char* start_modules(Engine& e) {
   start_graphics(e);
   start_text(e);
   start_screens(e);
+  start_player(e);
   start_core(e);
   const char* missing = missing_service(e.services);
   QUOR_CHECK(missing == nullptr, std::string("the service ") + missing + " was not set at start-up");

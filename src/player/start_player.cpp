@@ -1,0 +1,13 @@
+#include "player/start_player.h"
+
+#include "core/engine.h"
+#include "player/saves.h"
+
+namespace quor {
+
+void start_player(Engine& e) {
+  e.services.write_system_save = write_system_save;
+  e.services.auto_save = auto_save;
+}
+
+}  // namespace quor
