@@ -1,13 +1,14 @@
 #include "core/quick_actions.h"
 
 #include "core/system_screens.h"
+#include "player/save_screen.h"
 #include "sound/sound.h"
 #include "text/typing.h"
 #include "text/window.h"
 
 namespace quor {
 
-// The backlog, save, load and settings screens and the saves are not
+// The backlog and settings screens and the saves are not
 // built yet; until they are, their actions
 // keep their locks and finish the message being typed, as they will before
 // opening, and open nothing (docs/input.md lists them).
@@ -27,7 +28,13 @@ void run_quick_action(Engine& e, int n) {
     case kActionQuickLoad:
       if (save_lock <= 1) finish_typing(e);
       break;
-    case kActionLoad: finish_typing(e); break;
+    case kActionSave:
+      if (save_lock == 0) open_save_screen(e, kSaveScreenSave);
+      break;
+    case kActionLoad:
+      finish_typing(e);
+      if (save_lock <= 1) open_save_screen(e, kSaveScreenLoad);
+      break;
     case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
     case kActionExtra: finish_typing(e); break;
     case kActionPanic: show_panic(e); break;
@@ -35,7 +42,7 @@ void run_quick_action(Engine& e, int n) {
     case kActionQuit + 1:
     case kActionQuit + 2:
     case kActionQuit + 3: ask_to_quit(e); break;
-    default: break;  // the save and settings screens
+    default: break;  // the settings screen
   }
   update_buttons(e);
   e.window.hovered_button = 0;

@@ -6,6 +6,7 @@
 #include "core/screens_to_come.h"
 #include "core/startup.h"
 #include "core/system_screens.h"
+#include "player/save_screen.h"
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
 #include "script/commands.h"
@@ -29,6 +30,7 @@ void start_core(Engine& e) {
   set_handler(e.commands, RecordKind::gameinit, game_init);
   register_system_screen_commands(e.commands);
   register_screens_to_come(e.commands);
+  register_save_screen_commands(e.commands);
   e.services.inner_frame = inner_frame;
 }
 
