@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/frame.h"
 #include "core/input.h"
 #include "core/main_loop.h"
 #include "core/quick_actions.h"
@@ -343,6 +344,52 @@ TEST_F(SaveScreenTest, ModeButtonsSwitchPicturesAndKeepThePage) {
   move_to(kClose);
   rig.frame();
   EXPECT_EQ(rig.screen_pixel(kClose.x, kClose.y), kLoadHover & 0xFFFFFF);
+}
+
+// One channel-wise blend of the kit: src over dst at `weight`.
+std::uint32_t blend(std::uint32_t src, std::uint32_t dst, int weight) {
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    const std::uint32_t a = (src >> shift) & 0xFF, b = (dst >> shift) & 0xFF;
+    out |= ((a * weight + b * (255 - weight) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+TEST_F(SaveScreenTest, DrawsFramesTabsAndHoverFromTheirPictures) {
+  put_slot(1, "2026/01/02 03:04:05\nfirst");
+  open_in(kSaveScreenSave);
+  move_to(kSlot1);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(425, 115), kFrameHovered & 0xFFFFFF);  // slot 1 is under the mouse
+  EXPECT_EQ(rig.screen_pixel(215, 115), kFrame & 0xFFFFFF);
+  EXPECT_EQ(rig.screen_pixel(tab(0).x, tab(0).y), kSaveLit & 0xFFFFFF);  // the current page
+  EXPECT_EQ(rig.screen_pixel(tab(1).x, tab(1).y), kSaveScreen & 0xFFFFFF);
+  EXPECT_EQ(rig.screen_pixel(510, 70), 0u);  // no slot with a thumbnail was hovered: the large one is empty
+  move_to(tab(5));
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(tab(5).x, tab(5).y), blend(kSaveHover, kSaveScreen, 150));
+  move_to(kDelete);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(kDelete.x, kDelete.y), kSaveHover & 0xFFFFFF);
+
+  // Every drawable lost: the screen makes its own again.
+  rebuild_drawables(e, true);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(10, 10), kSaveScreen & 0xFFFFFF);
+  EXPECT_EQ(rig.screen_pixel(kDelete.x, kDelete.y), kSaveHover & 0xFFFFFF);
+  EXPECT_EQ(rig.screen_pixel(215, 115), kFrame & 0xFFFFFF);
+  close_save_screen(e);
+
+  // Without a hover picture the lit picture stands in.
+  rig.pictures.erase("SYS_SV_ON");
+  open_in(kSaveScreenSave);
+  move_to(kDelete);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(kDelete.x, kDelete.y), kSaveLit & 0xFFFFFF);
+  move_to(tab(5));
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(tab(5).x, tab(5).y), blend(kSaveLit, kSaveScreen, 150));
 }
 
 TEST_F(SaveScreenTest, ToolButtonsBlinkInEightFramePhasesAndRightClickEndsTheTool) {
