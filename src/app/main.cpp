@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
   app.add_flag("--debug", options.debug, "print error reports and write ERR_LOG.TXT at the end");
   app.add_option("--registry", options.registry_path, "registry file (INI) to read instead of the default");
   app.add_option("--key", options.scramble_key, "key of the scripts archive (16 ASCII characters)");
+  app.add_option("--save-dir", options.save_dir,
+                 "folder of the saved games (default: \"save\" in the game folder, or the user's data folder "
+                 "when the game folder is read-only)");
   app.set_version_flag("--version", kVersion);
   CLI11_PARSE(app, argc, argv);
   // A failure during the run is shown by the run itself; this is the last

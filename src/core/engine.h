@@ -31,6 +31,7 @@ struct EngineOptions {
   bool debug = false;         // keep and print error reports, write "ERR_LOG.TXT" at the end
   bool single_instance = true;
   std::string scramble_key;   // empty: the default key of script archives
+  std::string save_dir;       // empty: "save" in the game folder (or the user's data folder)
 };
 
 // Modules keep their records here and their operations take the Engine; the

@@ -2,16 +2,17 @@
 
 #include "core/system_screens.h"
 #include "player/save_screen.h"
+#include "player/saves.h"
+#include "screens/dialog.h"
 #include "sound/sound.h"
 #include "text/typing.h"
 #include "text/window.h"
 
 namespace quor {
 
-// The backlog and settings screens and the saves are not
-// built yet; until they are, their actions
-// keep their locks and finish the message being typed, as they will before
-// opening, and open nothing (docs/input.md lists them).
+// The backlog and settings screens are not built yet; until they are,
+// their actions keep their locks and finish the message being typed, as
+// they will before opening, and open nothing (docs/input.md lists them).
 void run_quick_action(Engine& e, int n) {
   EngineState& s = e.state;
   if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
@@ -23,10 +24,14 @@ void run_quick_action(Engine& e, int n) {
     case kActionBacklog: finish_typing(e); break;
     case kActionAuto: toggle_auto(e); break;
     case kActionQuickSave:
-      if (save_lock == 0 && play_state == kPlayStatePlaying) finish_typing(e);
+      if (save_lock != 0 || play_state != kPlayStatePlaying) break;
+      finish_typing(e);
+      if (quick_save(e) == 0) ask(e, kDialogNotice);  // "セーブしました"
       break;
     case kActionQuickLoad:
-      if (save_lock <= 1) finish_typing(e);
+      if (save_lock > 1) break;
+      finish_typing(e);
+      quick_load(e);
       break;
     case kActionSave:
       if (save_lock == 0) open_save_screen(e, kSaveScreenSave);

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/window_menu.h"
 #include "kit/sjis.h"
+#include "player/saves.h"
 
 namespace quor {
 
@@ -37,6 +38,7 @@ RunResult start_engine(Engine& e) {
 }
 
 void stop_engine(Engine& e) {
+  write_system_save(e);  // the read marks and settings of this run
   if (e.options.debug) kit::write_report_log(e.kit.reporter, e.state.current_dir + "/ERR_LOG.TXT");
   kit::shutdown(e.kit);
   kit::release_instance_lock(e.instance_lock);

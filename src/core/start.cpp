@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "core/frame.h"
+#include "core/input.h"
 #include "core/main_loop.h"
 #include "core/screens_to_come.h"
 #include "core/startup.h"
 #include "core/system_screens.h"
-#include "player/save_screen.h"
 #include "graphics/graphics_commands.h"
 #include "kit/checks.h"
 #include "script/commands.h"
+#include "player/start_player.h"
 #include "screens/start_screens.h"
 #include "script/compiled.h"
 #include "sound/sound_commands.h"
@@ -30,8 +32,9 @@ void start_core(Engine& e) {
   set_handler(e.commands, RecordKind::gameinit, game_init);
   register_system_screen_commands(e.commands);
   register_screens_to_come(e.commands);
-  register_save_screen_commands(e.commands);
   e.services.inner_frame = inner_frame;
+  e.services.rebuild_drawables = rebuild_drawables;
+  e.services.return_to_story = return_to_story;
 }
 
 const char* start_modules(Engine& e) {
@@ -40,6 +43,7 @@ const char* start_modules(Engine& e) {
   start_graphics(e);
   start_text(e);
   start_screens(e);
+  start_player(e);
   start_core(e);
   const char* missing = missing_service(e.services);
   QUOR_CHECK(missing == nullptr, std::string("the service ") + missing + " was not set at start-up");

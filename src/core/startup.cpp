@@ -1,6 +1,5 @@
 #include "core/startup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "kit/files.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
+#include "player/saves.h"
 #include "script/interpreter.h"
 #include "text/glyphs.h"
 #include "text/typing.h"
@@ -34,11 +34,6 @@ std::string registry_key_path(const GameConfig& config) {
 
 std::string registry_section(const GameConfig& config) {
   return config.registry_section.empty() ? config.title : config.registry_section;
-}
-
-std::string join_path(const std::string& folder, std::string_view name) {
-  if (folder.empty()) return std::string(name);
-  return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
 constexpr int kKeyLeftShift = 42, kKeyRightShift = 54;
@@ -98,14 +93,6 @@ int first_startup_stage(Engine& e) {
   setting(e.vars, kSettingAutoSpeed) = 127;
   setting(e.vars, kSettingTextSpeed) = 100;
   return 0;
-}
-
-void apply_default_settings(Engine& e) {
-  std::fill(e.vars.g.begin(), e.vars.g.end(), 0);
-  setting(e.vars, kSettingTextSpeed) = 100;
-  setting(e.vars, kSettingWindowOpacity) = e.config.window_opacity;
-  setting(e.vars, kSettingAutoSpeed) = 127;
-  for (int k = 0; k < 5; ++k) setting(e.vars, kSettingMasterVolume + k) = e.config.default_volumes[k];
 }
 
 std::string choose_default_face(const GameConfig& config, const std::vector<std::string>& font_list) {
@@ -209,12 +196,11 @@ void second_startup_stage(Engine& e) {
   }
   system_variable(e.vars, kRefreshRateVariable) = kit::refresh_rate(e.kit);
 
-  s.save_folder = join_path(s.current_dir, "save");
-  ::mkdir(s.save_folder.c_str(), 0755);
+  choose_save_folder(e, e.options.save_dir);
   s.second_data_folder =
       kit::registry_read(e.registry, registry_key_path(e.config), registry_section(e.config), "CDDir", "");
 
-  apply_default_settings(e);
+  read_system_save(e);  // the settings come before any screen, the sound and the archives
   restore_window_mode(e);
 
   s.temp_folder = kit::temp_folder();

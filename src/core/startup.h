@@ -19,9 +19,6 @@ double window_scale_for(int work_area_height, int screen_height);
 // Reads the registry and "_CONFIG.QRX"; 0 ok, 1 when the file cannot be opened.
 int first_startup_stage(Engine&);
 
-// The settings record as the first start of a game has it.
-void apply_default_settings(Engine&);
-
 // Default text face from the configuration and the installed Japanese fonts.
 std::string choose_default_face(const GameConfig&, const std::vector<std::string>& font_list);
 // Text font name, text size and glyph cell size from the settings record.

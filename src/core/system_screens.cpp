@@ -5,6 +5,7 @@
 #include "core/quick_actions.h"
 #include "kit/sjis.h"
 #include "player/save_screen.h"
+#include "player/saves.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "script/commands.h"
@@ -111,6 +112,7 @@ void ask_to_quit(Engine& e) { ask(e, in_recollection(e) ? kDialogEndRecollection
 namespace {
 
 int exit_game(Engine& e, const CommandRecord&) {
+  write_system_save(e);
   ask(e, kDialogQuit);
   return kStepYield;
 }

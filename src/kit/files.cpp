@@ -1,5 +1,10 @@
 #include "kit/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 #include "kit/sjis.h"
@@ -52,10 +57,89 @@ void list_folder(const fs::path& folder, FolderListing& listing) {
   }
 }
 
+// A folder is synced through a descriptor opened for reading.
+bool sync_folder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A new empty file beside `path` that no one else can have: its descriptor
+// and name, or -1.
+int create_temporary(const fs::path& path, std::string& name) {
+  name = (path.parent_path() / (std::string(kTemporaryPrefix) + path.filename().string() + ".XXXXXX")).string();
+  return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
 }  // namespace
+
+bool replace_file_durably(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  std::string temporary;
+  int fd = create_temporary(path, temporary);
+  if (fd < 0) return false;
+  bool written = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return sync_folder(path.parent_path());
+}
+
+bool rename_durably(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  bool synced = sync_folder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) synced = sync_folder(from.parent_path()) && synced;
+  return synced;
+}
+
+bool remove_durably(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0) return false;
+  return sync_folder(path.parent_path());
+}
+
+bool make_folders(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return fs::is_directory(folder, error);
+}
+
+bool folder_accepts_files(const fs::path& folder) {
+  std::string probe;
+  int fd = create_temporary(folder / "probe", probe);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 
 std::optional<std::vector<std::uint8_t>> read_file(const fs::path& path, std::uintmax_t max_bytes) {
   return read_whole<std::vector<std::uint8_t>>(path, max_bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> read_file_head(const fs::path& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> out(count);
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
+  if (in.bad()) return std::nullopt;
+  out.resize(static_cast<std::size_t>(in.gcount()));
+  return out;
 }
 
 std::optional<std::string> read_file_as_string(const fs::path& path, std::uintmax_t max_bytes) {

@@ -23,10 +23,33 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& 
 std::optional<std::string> read_file_as_string(const std::filesystem::path& path,
                                                std::uintmax_t max_bytes = kAnyFileSize);
 
+// The first `count` bytes of the file, or all of a shorter one; nullopt when
+// it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> read_file_head(const std::filesystem::path& path, std::size_t count);
+
 // Replaces the file with `bytes`; false when it cannot be created or not every
 // byte reached it. Folders on the way are not made.
 bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 bool write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes that survive a crash or a power loss at any moment: the file is
+// either as it was or complete. The bytes go to a temporary file in the same
+// folder (named "~" + the file name + a unique suffix), which is flushed and
+// synced, then renamed over `path`, and the folder is synced so that the
+// rename itself is kept. False when any step failed; the temporary file is
+// then removed and `path` is untouched.
+bool replace_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// A rename and a removal that are kept once they returned true (the folder
+// is synced). Renaming onto an existing file replaces it in one step.
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to);
+bool remove_durably(const std::filesystem::path& path);
+// The prefix of the temporary files above: a crash may leave one behind.
+constexpr std::string_view kTemporaryPrefix = "~";
+// Makes the folder and its parents; true when it exists as a folder.
+bool make_folders(const std::filesystem::path& folder);
+// True when a file can be created in the folder (tried, then removed): a
+// folder of a read-only mount or of another user is not.
+bool folder_accepts_files(const std::filesystem::path& folder);
 
 // Game data comes from file systems that ignore letter case, so its names are
 // matched by their kit::sjis_upper form. A listing of one folder's regular

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "kit/audio.h"
 #include "kit/font_cache.h"
@@ -139,6 +140,32 @@ void show_fatal_error(Kit& kit, std::string_view title_utf8, std::string_view me
 }
 
 bool Platform::open_address(std::string_view utf8) { return open_with_desktop(utf8); }
+
+LocalTime Platform::local_time() { return system_local_time(); }
+
+LocalTime system_local_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  if (localtime_r(&now, &parts) == nullptr) return {};
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+LocalTime add_seconds(const LocalTime& base, long long seconds) {
+  // The calendar of UTC, where no day is longer or shorter than another.
+  std::tm parts{};
+  parts.tm_year = base.year - 1900;
+  parts.tm_mon = base.month - 1;
+  parts.tm_mday = base.day;
+  parts.tm_hour = base.hour;
+  parts.tm_min = base.minute;
+  parts.tm_sec = base.second;
+  const std::time_t moved = timegm(&parts) + static_cast<std::time_t>(seconds);
+  std::tm out{};
+  if (gmtime_r(&moved, &out) == nullptr) return base;
+  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec};
+}
+
+LocalTime local_time(Kit& kit) { return kit.platform ? kit.platform->local_time() : system_local_time(); }
 
 bool open_address(Kit& kit, std::string_view utf8) {
   return kit.platform ? kit.platform->open_address(utf8) : open_with_desktop(utf8);

@@ -177,6 +177,17 @@ bool open_address(Kit&, std::string_view utf8);
 // input state and returns -1 once the window was closed, else 0.
 int process_messages(Kit&);
 int now_ms(Kit&);
+// The local date and time of day (for the summaries of saved games). A
+// headless run may start it at a given moment; it then runs on with the
+// virtual clock.
+struct LocalTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+LocalTime local_time(Kit&);
+// The real local time of the system.
+LocalTime system_local_time();
+// `base` moved on by `seconds`, by the calendar (no time zone, no leap seconds).
+LocalTime add_seconds(const LocalTime& base, long long seconds);
 void present(Kit&);
 
 // Memory images live in `kit.images` (image.h functions). Drawables:

@@ -34,6 +34,8 @@ class Platform {
   // Opens a path or address (UTF-8) with the desktop's handler; false when
   // none could be started. The headless backend only keeps it.
   virtual bool open_address(std::string_view utf8);
+  // The local date and time; the system's unless the backend keeps its own.
+  virtual LocalTime local_time();
   // True when time is virtual: the kit then mixes sound as this clock moves
   // (see kit/audio.h) rather than opening an output device.
   virtual bool clocked_audio() const { return false; }

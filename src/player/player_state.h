@@ -3,7 +3,9 @@
 // far as the screens need to know it) and the save and load screen. Data
 // only: the operations are in saves.h and save_screen.h.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/image.h"
 #include "text/text_state.h"
@@ -21,6 +23,9 @@ struct Saves {
   // (Shift_JIS, "date\ntitle" lines), as last read or written.
   std::array<bool, kSlotCount + 1> exists{};
   std::array<std::string, kSlotCount + 1> summaries;
+  // The system save's reserve block (4096 flags): nothing in the engine
+  // uses it, but it is kept and merged like the marks.
+  std::vector<std::uint8_t> reserve_flags = std::vector<std::uint8_t>(512);
 };
 
 }  // namespace quor

@@ -33,9 +33,14 @@ int save_game(Engine&, int slot);
 // 0: the system save only; 1-100: the system save, then the game of the
 // slot. 0 when a game was loaded, -1 when not (no file, a damaged file).
 int load_game(Engine&, int slot);
-void quick_save(Engine&);  // slots 81-90 move down, the new save is 81
+// Slots 81-90 move down and the new save is 81, only while a story is
+// played; 0 when it was written, -1 when not.
+int quick_save(Engine&);
 void quick_load(Engine&);  // slot 81
-void auto_save(Engine&);   // slots 91-100, while playing and not save-locked
+// The automatic save of a choice or click map being opened (its block
+// counts as open): slots 91-100 as the quick saves, while a story is played
+// and not save-locked.
+void auto_save(Engine&);
 
 // Reads the exists flags and summaries of every slot from the folder.
 void refresh_slot_index(Engine&);

@@ -33,7 +33,8 @@ int vsync(Engine& e, const CommandRecord&) {
 }
 
 int game_clear(Engine& e, const CommandRecord&) {
-  write_variable(e.vars, kGameClearedFlag, 1);  // kept by the system save
+  write_variable(e.vars, kGameClearedFlag, 1);
+  e.services.write_system_save(e);  // the cleared flag outlives the run at once
   return kStepContinue;
 }
 

@@ -164,6 +164,14 @@ int load_script(Engine& e, std::string_view name, int slot) {
   return -1;
 }
 
+bool script_available(Engine& e, std::string_view name, int& code_size) {
+  CompiledScript compiled;
+  int base = -1;
+  if (name.empty() || !fetch_compiled(e, name, compiled, base)) return false;
+  code_size = static_cast<int>(compiled.code.size());
+  return true;
+}
+
 int change_script(Engine& e, std::string_view target, bool push) {
   Interpreter& in = e.interpreter;
   ScriptSlot& story = in.slots[kStorySlot];

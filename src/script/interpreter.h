@@ -34,6 +34,11 @@ void create_script_slots(Engine&);
 // keeping what it held.
 int load_script(Engine&, std::string_view name, int slot);
 
+// Whether a compiled script of that name can be loaded, and the size of its
+// code area; nothing is loaded. A saved game is checked with it before
+// anything of the running game changes.
+bool script_available(Engine&, std::string_view name, int& code_size);
+
 // Starts "NAME" or "NAME:LABEL" in the story slot. With `push` the caller's
 // name, resume offset and the block depth go on the call stack first; without
 // it the call level and the block depth become 0. A missing script reports

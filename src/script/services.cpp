@@ -11,6 +11,10 @@ const char* missing_service(const Services& s) {
   if (!s.show_click_map) return "show_click_map";
   if (!s.add_roll_line) return "add_roll_line";
   if (!s.set_roll_picture) return "set_roll_picture";
+  if (!s.write_system_save) return "write_system_save";
+  if (!s.auto_save) return "auto_save";
+  if (!s.rebuild_drawables) return "rebuild_drawables";
+  if (!s.return_to_story) return "return_to_story";
   if (!s.inner_frame) return "inner_frame";
   return nullptr;
 }
@@ -24,6 +28,8 @@ void set_idle_text_services(Services& s) {
   s.show_click_map = [](Engine&, std::string_view) {};
   s.add_roll_line = [](Engine&, std::string_view) {};
   s.set_roll_picture = [](Engine&, std::string_view) {};
+  s.write_system_save = [](Engine&) {};
+  s.auto_save = [](Engine&) {};
 }
 
 }  // namespace quor

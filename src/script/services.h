@@ -39,7 +39,17 @@ struct Services {
   void (*add_roll_line)(Engine&, std::string_view text) = nullptr;
   void (*set_roll_picture)(Engine&, std::string_view name) = nullptr;
 
-  // Set by core (start_core). One frame of input, sound and picture while a
+  // Set by the saves (start_player). GAMECLR keeps the cleared flag in the
+  // system save; opening a choice or a click map makes an automatic save.
+  void (*write_system_save)(Engine&) = nullptr;
+  void (*auto_save)(Engine&) = nullptr;
+
+  // Set by core (start_core). A loaded game drops every drawable and makes
+  // the kept ones again without showing the old scene, and closes every
+  // open screen as a return to the story does.
+  void (*rebuild_drawables)(Engine&, bool reapply_scene) = nullptr;
+  void (*return_to_story)(Engine&) = nullptr;
+  // One frame of input, sound and picture while a
   // blocking effect waits in its own loop; returns the frame-skip count.
   int (*inner_frame)(Engine&) = nullptr;
 };
@@ -47,9 +57,10 @@ struct Services {
 // The name of the first unset slot, or nullptr when every slot is set.
 const char* missing_service(const Services&);
 
-// Sets the text module's and the staff roll's slots as absent modules would
-// answer them: nothing is typed, no window fades, message lines, speakers,
-// choices, roll lines and roll pictures are dropped. For running the interpreter alone (its fuzz target, its
+// Sets the text module's, the staff roll's and the saves' slots as absent
+// modules would answer them: nothing is typed, no window fades, message
+// lines, speakers, choices, roll lines and roll pictures are dropped, and
+// nothing is saved. For running the interpreter alone (its fuzz target, its
 // benchmark and its tests).
 void set_idle_text_services(Services&);
 

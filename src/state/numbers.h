@@ -67,8 +67,13 @@ constexpr int kAnimationRecordBase = 53400;  // 20 variables per animation recor
 constexpr int kCallLevelVariable = 53800;
 constexpr int kBlockDepthVariable = 53801;
 constexpr int kCommandStartVariable = 53802;
+// The message window's fade style, the name plate state and the sprite slot
+// count as a saved game keeps them (the saves write and read them).
+constexpr int kWindowStyleVariable = 53803;
+constexpr int kNamePlateVariable = 53804;
 constexpr int kSavedSceneModeVariable = 53805;
 constexpr int kSavedTextWaitVariable = 53806;
+constexpr int kSpriteCountVariable = 53807;
 // The music that should play, 0 none; kept there at all times (sound).
 constexpr int kCurrentMusic = 53808;
 // The shown text was read before (the interpreter writes it).

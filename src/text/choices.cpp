@@ -104,6 +104,7 @@ void show_choices(Engine& e) {
   c.count = std::clamp(table.count, 0, kMaxChoiceItems);
   c.hovered = 0;
   if (e.typing.name_plate != 1) e.typing.speaker.clear();
+  e.services.auto_save(e);  // the scene as the choice opens, with the block open
   start_transition(e, kChoiceFade);
 
   const MessageWindow& w = e.window;
@@ -149,6 +150,7 @@ void close_choices(Engine& e) {
 
 void show_click_map(Engine& e, std::string_view name) {
   Choices& c = e.choices;
+  e.services.auto_save(e);  // only while a story is played, as every automatic save
   if (load_script(e, "_MAP", kRuleSlot) != 0) return;
   const std::vector<std::string>& list = e.interpreter.slots[kRuleSlot].strings;
   const bool old_format = !list.empty() && list[0] == "#RULE_MAP_OLD";

@@ -212,6 +212,32 @@ void type_line(Engine& e, const std::string& line) {
   }
 }
 
+// One message as type_line places it, with no command but ruby run.
+void lay_out_typed_line(Engine& e, std::string_view line, std::uint32_t colour) {
+  Typing& t = e.typing;
+  for (std::size_t i = 0; i < line.size();) {
+    int length = 1;
+    const int code = char_code_at(line, i, length);
+    if (length == 1) {
+      const std::size_t close = code == '[' ? command_end(line, i) : std::string_view::npos;
+      if (close == std::string_view::npos) {
+        i += 1;
+        continue;
+      }
+      const std::string_view command = line.substr(i + 1, close - i - 1);
+      if (!command.empty() && command[0] == '~') draw_ruby(e, command.substr(1));
+      i = close + 1;
+      continue;
+    }
+    place_character(e, code, next_code(line, i + 2));
+    draw_at_cursor(e, code, colour);
+    note_laid_out(t, line.substr(i, 2));
+    t.column += 2;
+    i += 2;
+    if (i >= line.size()) new_line(t, indent_column(e));
+  }
+}
+
 }  // namespace
 
 bool is_line_start_prohibited(int code) {
@@ -349,6 +375,16 @@ void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> l
       i += static_cast<std::size_t>(length);
     }
   }
+}
+
+void redraw_typed_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
+  Typing& t = e.typing;
+  if (kit::Image* layer = text_layer_image(e)) kit::fill_image(*layer, 0);
+  t.column = 0;
+  t.line = 0;
+  t.laid_out.clear();
+  t.layer_dirty = true;
+  for (const std::string& line : lines) lay_out_typed_line(e, line, colour);
 }
 
 void set_speaker_name(Engine& e, std::string_view name, std::int64_t colour) {

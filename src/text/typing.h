@@ -56,6 +56,10 @@ bool typing_busy(const Engine&);
 void clear_page(Engine&);
 // Draws `lines` anew with the layout rules, without in-text commands.
 void redraw_page(Engine&, std::uint32_t colour, std::span<const std::string> lines);
+// Draws the page lines as typing left them, at once: each message placed as
+// typing placed it, its ruby drawn and its other in-text commands passed
+// over without running (a loaded game shows its page so).
+void redraw_typed_page(Engine&, std::uint32_t colour, std::span<const std::string> lines);
 // The speaker's name on the name plate; colour -1 for white. An empty name
 // takes the plate away.
 void set_speaker_name(Engine&, std::string_view name, std::int64_t colour = -1);

@@ -22,8 +22,9 @@ inline WindowLayout small_layout() { return {24, 30, 10, 4, 300, 140, 20, 320, 2
 struct TextRig : EngineRig {
   // `configure` may change the configuration and the state before the
   // window is laid out and the atlas is built.
-  explicit TextRig(const std::function<void(TextRig&)>& configure = {}, int width = 640, int height = 480)
-      : EngineRig(width, height) {
+  explicit TextRig(const std::function<void(TextRig&)>& configure = {}, int width = 640, int height = 480,
+                   const kit::HeadlessOptions& options = {})
+      : EngineRig(width, height, options) {
       e.atlas.face_name = kit::sjis("ＭＳ ゴシック");
     e.atlas.text_size = 14;
     e.atlas.cell_size = 30;

@@ -33,6 +33,8 @@ struct Options {
   bool fail_fullscreen = false;
   std::string registry_path;
   std::string scramble_key;
+  std::string save_dir;
+  std::string date;  // empty: the system's local time
   bool debug = false;
 };
 
@@ -87,6 +89,13 @@ bool set_display_options(const Options& o, quor::kit::HeadlessOptions& headless,
     return false;
   }
   headless.fail_fullscreen = o.fail_fullscreen;
+  if (!o.date.empty()) {
+    if (!quor::kit::parse_local_time(o.date, headless.date, error)) {
+      error = "--date: " + error;
+      return false;
+    }
+    headless.fixed_date = true;
+  }
   return true;
 }
 
@@ -139,6 +148,7 @@ int run(const Options& o) {
   engine.options.registry_path = o.registry_path;
   engine.options.debug = o.debug;
   engine.options.scramble_key = o.scramble_key;
+  engine.options.save_dir = o.save_dir.empty() ? "" : from_start_folder(o.save_dir);
   engine.options.single_instance = false;  // batch runs may run side by side
 
   int failures = 0;
@@ -200,6 +210,9 @@ int main(int argc, char** argv) {
   app.add_flag("--fail-fullscreen", o.fail_fullscreen, "every switch to full screen fails");
   app.add_option("--registry", o.registry_path, "registry file (INI)");
   app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");
+  app.add_option("--save-dir", o.save_dir, "folder of the saved games (default: \"save\" in the game folder)");
+  app.add_option("--date", o.date,
+                 "YYYY-MM-DDTHH:MM:SS: the local date and time at the start, running on with the virtual clock");
   app.add_flag("--debug", o.debug, "print error reports and write ERR_LOG.TXT");
   CLI11_PARSE(app, argc, argv);
   return run(o);

@@ -63,6 +63,11 @@ class HeadlessPlatform final : public Platform {
     return static_cast<int>(now_);
   }
 
+  LocalTime local_time() override {
+    if (!options_.fixed_date) return system_local_time();
+    return add_seconds(options_.date, now_ / 1000);
+  }
+
   int apply_display(Kit& kit) override {
     return kit.display.fullscreen && !fullscreen_possible(kit.display) ? -1 : 0;
   }

@@ -37,6 +37,10 @@ struct HeadlessOptions {
   bool fail_fullscreen = false;    // every switch to full screen fails
   int frame_limit = -1;            // pump returns -1 once this many frames were presented
   bool capture_audio = false;      // keep what the kit mixes (see captured_audio)
+  // The local date and time at clock 0, which then runs on with the virtual
+  // clock; unset, the system's local time.
+  bool fixed_date = false;
+  LocalTime date;
 };
 
 std::unique_ptr<Platform> make_headless_platform(const HeadlessOptions& options = {});
@@ -69,6 +73,9 @@ bool parse_display_size(std::string_view text, int& width, int& height, std::str
 // "WxHxBPP,..." with sides as above and BPP 16 or 32; at least one mode.
 // On an error `error` names the faulty item and `out` is left alone.
 bool parse_display_modes(std::string_view text, std::vector<DisplayMode>& out, std::string& error);
+
+// "YYYY-MM-DDTHH:MM:SS", a real calendar moment of the years 1970-9999.
+bool parse_local_time(std::string_view text, LocalTime& out, std::string& error);
 
 // Adds events to a headless kit's script (no-op on another backend).
 void queue_events(Kit&, std::vector<InputEvent> events);
