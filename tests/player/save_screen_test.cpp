@@ -69,6 +69,24 @@ constexpr Point kDelete{470, 210}, kClose{470, 430}, kPrevious{470, 340}, kNext{
     kMove{470, 290}, kToSave{470, 150}, kToLoad{550, 150};
 constexpr Point tab(int page) { return {25 + 44 * page, 30}; }
 
+// A slot file as the save folder holds it: the summary at byte 2, the
+// thumbnail of the configured size at byte 32768 with pixel i
+// thumbnail(i), and the banks after it, zero. The saves record notes it.
+template <typename Thumbnail>
+void put_slot_file(Engine& e, int slot, std::string_view summary_utf8, Thumbnail thumbnail) {
+  const int pixels = e.config.save_layout_extra[0] * e.config.save_layout_extra[1];
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(32768 + 4 * pixels + 67250), 0);
+  const std::string summary = kit::sjis(summary_utf8);
+  std::copy(summary.begin(), summary.end(), bytes.begin() + 2);
+  for (int i = 0; i < pixels; ++i)
+    for (int b = 0; b < 4; ++b)
+      bytes[static_cast<std::size_t>(32768 + 4 * i + b)] = static_cast<std::uint8_t>(thumbnail(i) >> (8 * b));
+  std::ofstream(slot_path(e, slot), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  e.saves.exists[static_cast<std::size_t>(slot)] = true;
+  e.saves.summaries[static_cast<std::size_t>(slot)] = summary;
+}
+
 class SaveScreenTest : public ::testing::Test {
  protected:
   test::TextRig rig{add_screen_pictures};
@@ -84,20 +102,9 @@ class SaveScreenTest : public ::testing::Test {
   const SaveScreen& screen() const { return e.save_screen; }
   bool open() const { return e.state.overlay == kOverlaySaveLoad; }
 
-  // A slot file as the save folder holds it: the summary at byte 2, the
-  // thumbnail of the configured size at byte 32768 in one colour, and the
-  // banks after it, zero.
+  // A slot file whose thumbnail is one colour.
   void put_slot(int slot, std::string_view summary_utf8, std::uint32_t thumbnail = 0xFF000000) {
-    const int pixels = e.config.save_layout_extra[0] * e.config.save_layout_extra[1];
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(32768 + 4 * pixels + 67250), 0);
-    const std::string summary = kit::sjis(summary_utf8);
-    std::copy(summary.begin(), summary.end(), bytes.begin() + 2);
-    for (int i = 0; i < pixels; ++i)
-      for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(32768 + 4 * i + b)] = static_cast<std::uint8_t>(thumbnail >> (8 * b));
-    std::ofstream(slot_path(e, slot), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<std::streamsize>(bytes.size()));
-    e.saves.exists[static_cast<std::size_t>(slot)] = true;
-    e.saves.summaries[static_cast<std::size_t>(slot)] = summary;
+    put_slot_file(e, slot, summary_utf8, [thumbnail](int) { return thumbnail; });
   }
 
   // Opens the screen and ends its fade-in, which would take the first click.
@@ -524,6 +531,201 @@ TEST_F(SaveScreenTest, StateDumpShowsTheScreenAndTheExistingSlots) {
   EXPECT_EQ(s.at("tool"), kToolMoveDestination);
   EXPECT_EQ(s.at("source_slot"), 3);
   EXPECT_EQ(s.at("existing_slots"), nlohmann::json({3, 85}));
+}
+
+std::vector<char> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SaveScreenTest, LargeThumbnailStaysWhenTheMouseLeavesASlotAndClearsOnAnEmptyOne) {
+  put_slot(1, "2026/01/02 03:04:05\nfirst", 0x003080C0);  // stored without alpha: shown opaque
+  open_in(kSaveScreenLoad);
+  const auto thumbnail = [&] { return kit::find_image(rig.kit.images, screen().thumbnail.image)->pixels[0]; };
+  move_to(kSlot0);
+  EXPECT_EQ(thumbnail(), 0xFF3080C0u);
+  move_to(kEmptySpace);
+  EXPECT_EQ(screen().hovered, 0);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(510, 70), 0x3080C0u);
+  move_to(tab(4));
+  EXPECT_EQ(thumbnail(), 0xFF3080C0u);
+  move_to(kSlot1);  // empty: not hovered in load mode, but its (missing) thumbnail shows
+  EXPECT_EQ(screen().hovered, 0);
+  EXPECT_EQ(thumbnail(), 0u);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(510, 70), 0u);
+}
+
+TEST_F(SaveScreenTest, ThumbnailsInsideTheSlotsAreCopiedIntoEachSlotImage) {
+  e.config.save_layout_flag = 1;
+  e.config.save_layout_extra = {40, 30, 150, 4};
+  put_slot(1, "2026/01/02 03:04:05\nfirst", 0x00C06030);
+  put_slot(4, "2026/01/02 03:04:05\nfourth", 0xFF20A040);
+  open_in(kSaveScreenSave);
+  const auto slot_pixel = [&](int i, int x, int y) {
+    const kit::Image& image = *kit::find_image(rig.kit.images, screen().slot_images[static_cast<std::size_t>(i)].image);
+    return image.pixels[static_cast<std::size_t>(y) * image.width + x];
+  };
+  EXPECT_EQ(slot_pixel(0, 150, 4), 0xFFC06030u);
+  EXPECT_EQ(slot_pixel(0, 189, 33), 0xFFC06030u);
+  EXPECT_EQ(slot_pixel(0, 190, 34), 0u);  // outside the thumbnail: transparent
+  EXPECT_EQ(slot_pixel(3, 160, 10), 0xFF20A040u);
+  rig.frame();
+  EXPECT_EQ(rig.screen_pixel(20 + 160, 60 + 10), 0xC06030u);
+  EXPECT_EQ(rig.screen_pixel(230 + 160, 130 + 10), 0x20A040u);
+  EXPECT_EQ(rig.screen_pixel(230 + 160, 60 + 10), kFrame & 0xFFFFFF);  // slot 2 has no save
+}
+
+TEST_F(SaveScreenTest, CopyMoveAndDeleteWorkOnTheFilesThroughTheirQuestions) {
+  put_slot(1, "2026/01/02 03:04:05\nA", 0xFF0000AA);
+  put_slot(2, "2026/01/02 03:04:05\nB", 0xFF0000BB);
+  const std::vector<char> a = file_bytes(slot_path(e, 1)), b = file_bytes(slot_path(e, 2));
+  const auto holds = [&](int slot) -> std::string {
+    if (!std::filesystem::exists(slot_path(e, slot))) return "-";
+    const std::vector<char> bytes = file_bytes(slot_path(e, slot));
+    return bytes == a ? "A" : bytes == b ? "B" : "?";
+  };
+  const auto slots = [&] { return holds(1) + holds(2) + holds(3); };
+  open_in(kSaveScreenLoad);
+
+  click(kMove);  // 1 to the empty 3: a rename
+  click(kSlot0);
+  EXPECT_EQ(screen().tool, kToolMoveDestination);
+  click(kSlot2);
+  EXPECT_EQ(slots(), "-BA");
+  EXPECT_EQ(screen().tool, kToolNone);
+  EXPECT_FALSE(e.saves.exists[1]);
+  EXPECT_TRUE(e.saves.exists[3]);
+
+  click(kMove);  // 3 onto 2: the two saves swap
+  click(kSlot2);
+  click(kSlot1);
+  EXPECT_EQ(slots(), "-AB");
+
+  click(kMove);  // 2 onto itself: nothing changes
+  click(kSlot1);
+  click(kSlot1);
+  EXPECT_EQ(slots(), "-AB");
+  EXPECT_EQ(screen().tool, kToolNone);
+
+  click(kCopy);  // 2 to the empty 1 (a destination may be empty in load mode)
+  click(kSlot1);
+  click(kSlot0);
+  EXPECT_EQ(e.state.dialog_kind, kDialogNone);
+  EXPECT_EQ(slots(), "AAB");
+
+  click(kCopy);  // 3 over 1: asked first
+  click(kSlot2);
+  click(kSlot0);
+  EXPECT_EQ(e.state.dialog_kind, kDialogOverwriteCopy);
+  EXPECT_EQ(slots(), "AAB");
+  answer_yes_to_dialog();
+  EXPECT_EQ(slots(), "BAB");
+  EXPECT_EQ(screen().tool, kToolNone);
+
+  click(kDelete);
+  click(kSlot1);
+  EXPECT_EQ(e.state.dialog_kind, kDialogDeleteSlot);
+  answer_yes_to_dialog();
+  EXPECT_EQ(slots(), "B-B");
+  EXPECT_FALSE(e.saves.exists[2]);
+  EXPECT_EQ(screen().tool, kToolNone);
+  EXPECT_TRUE(open());
+}
+
+TEST_F(SaveScreenTest, SavesIntoEmptySlotsAtOnceAsksBeforeOverwritingAndLoadsBack) {
+  ASSERT_TRUE(build_dot_font(rig.kit, e.dot_font)) << "no Japanese font is installed";
+  rig.run_script("!V1 = 5\n@CLICK\n!V1 = 9\n@CLICK\n");
+  ASSERT_EQ(rig.var(1), 5);
+  open_in(kSaveScreenSave);
+  click(kSlot0);
+  EXPECT_EQ(e.state.dialog_kind, kDialogNone);
+  ASSERT_TRUE(std::filesystem::exists(slot_path(e, 1)));
+  EXPECT_TRUE(e.saves.exists[1]);
+  EXPECT_NE(e.saves.summaries[1], "");
+  const kit::Image& image = *kit::find_image(rig.kit.images, screen().slot_images[0].image);
+  EXPECT_TRUE(test::any_ink(image, 0, 0, 200, 60));  // its summary is shown at once
+  click(kSlot0);
+  EXPECT_EQ(e.state.dialog_kind, kDialogOverwriteSlot);
+  answer_yes_to_dialog();
+  EXPECT_TRUE(e.saves.exists[1]);
+  click(kClose);
+
+  e.state.text_wait = kWaitNone;  // on to the second page of the story
+  rig.story_frames(5);
+  ASSERT_EQ(rig.var(1), 9);
+  open_in(kSaveScreenLoad);
+  click(kSlot0);
+  EXPECT_EQ(e.state.dialog_kind, kDialogLoadSlot);
+  answer_yes_to_dialog();
+  EXPECT_FALSE(open());
+  EXPECT_EQ(rig.var(1), 5);
+  EXPECT_EQ(menu_enabled(), (std::vector<bool>{true, true, true, true}));
+}
+
+// The screen as the player sees it: summaries in the dot font, the hovered
+// slot's frame and large thumbnail, the current tab and the lit mode button,
+// compared with a stored picture.
+TEST(SaveScreenGolden, SaveModeWithAHoveredSlot) {
+  test::TextRig rig([](test::TextRig& r) {
+    add_screen_pictures(r);
+    // Tabs and buttons are boxes with a border; the lit picture is brighter.
+    const auto box = [](int x, int y) {
+      GameConfig c;
+      use_test_layout(c);
+      const SaveLayout l = save_layout(c);
+      std::vector<Rect16> boxes;
+      for (int page = 0; page < kSavePages; ++page) boxes.push_back(tab_rect(l, page));
+      for (int target = kSaveTargetDelete; target <= kSaveTargetToLoad; ++target) boxes.push_back(button_rect(l, target));
+      for (const Rect16& b : boxes)
+        if (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2)
+          return x == b.x1 || y == b.y1 || x == b.x2 - 1 || y == b.y2 - 1 ? 2 : 1;
+      return 0;
+    };
+    const auto paint = [box](std::uint32_t plain, std::uint32_t inside, std::uint32_t border) {
+      return [=](int x, int y) {
+        const int part = box(x, y);
+        if (part == 2) return border;
+        if (part == 1) return inside;
+        return plain + (static_cast<std::uint32_t>(x / 16) << 16) + (static_cast<std::uint32_t>(y / 12) << 8);
+      };
+    };
+    r.add_painted("sys_sv1", 640, 480, paint(0xFF14205A, 0xFF304070, 0xFFA0A0C0));
+    r.add_painted("sys_sv2", 640, 480, paint(0xFF14205A, 0xFFD0B040, 0xFFFFF0A0));
+    r.add_painted("sys_sv_on", 640, 480, paint(0xFF14205A, 0xFF60A0E0, 0xFFE0F0FF));
+    r.add_painted("sys_sv3", 200, 60, [](int x, int y) {
+      const bool border = x < 2 || y < 2 || x >= 198 || y >= 58;
+      return border ? 0xFFF0F0F0u : 0xC0E8E0D0u;
+    });
+    r.add_painted("sys_sv4", 200, 60, [](int x, int y) {
+      const bool border = x < 3 || y < 3 || x >= 197 || y >= 57;
+      return border ? 0xFFFFC040u : 0xE0FFF0C0u;
+    });
+  });
+  ASSERT_TRUE(build_dot_font(rig.kit, rig.e.dot_font)) << "no Japanese font is installed";
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.dot_font.font);
+  const std::filesystem::path folder = test::fresh_temp_dir("save-screen-golden");
+  rig.e.saves.folder = folder.string();
+  struct Slot {
+    int slot;
+    const char* summary;
+    std::uint32_t thumbnail;
+  } slots[] = {
+      {1, "2026/12/16 03:19:16\n第一章　はじまりの朝", 0xFF406080},
+      {2, "2026/12/16 21:05:09\n第二章　雨の降る街で出会った\nふたりの長い長い物語のつづき", 0xFF3080C0},
+      {5, "2026/12/17 08:00:00\nABCDEFGHIJKLMNOPQRSTUVWXYZ", 0xFFC06030},
+  };
+  for (const Slot& s : slots)
+    put_slot_file(rig.e, s.slot, s.summary, [&](int i) { return s.thumbnail + (static_cast<std::uint32_t>(i % 80) << 8); });
+  open_save_screen(rig.e, kSaveScreenSave);
+  end_transition(rig.e);
+  rig.e.state.mouse_x = kSlot1.x;
+  rig.e.state.mouse_y = kSlot1.y;
+  hover_save_screen(rig.e);
+  rig.frame();
+  test::expect_golden(rig.kit, "save_screen_save_mode");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
