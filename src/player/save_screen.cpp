@@ -54,7 +54,13 @@ int hovered_slot(const Engine& e) {
 
 kit::Image* memory_image(Engine& e, const KeptPicture& p) { return kit::find_image(e.kit.images, p.image); }
 
+// A transparent image for a slot or the thumbnail. The sizes come from the
+// game configuration: one larger than the screen could never be seen whole
+// and would cost memory eleven times over, so it is not made (its slot shows
+// only the frame).
 void make_blank(Engine& e, KeptPicture& p, int width, int height) {
+  free_picture(e, p);
+  if (width > e.state.screen_width || height > e.state.screen_height) return;
   const int image = kit::create_image(e.kit.images, width, height, true);
   if (kit::Image* blank = kit::find_image(e.kit.images, image)) kit::fill_image(*blank, 0);
   keep_image(e, p, image);

@@ -264,6 +264,46 @@ TEST_F(SaveScreenTest, ButtonsWithoutAPlaceAreNoTargets) {
   EXPECT_EQ(screen().hovered, kSaveTargetMove);
 }
 
+// The layout block is outside input: sizes past the screen, negative and
+// reversed values, text and thumbnails outside their slots.
+TEST_F(SaveScreenTest, HostileLayoutsOpenHoverDrawAndCloseSafely) {
+  ASSERT_TRUE(build_dot_font(rig.kit, e.dot_font)) << "no Japanese font is installed";
+  put_slot(1, "2026/01/02 03:04:05\n" + std::string(300, 'W'));
+  put_slot(2, "2026/01/02 03:04:05\nB");
+  struct Case {
+    const char* what;
+    std::function<void(GameConfig&)> change;
+    bool slot_images;
+  } cases[] = {
+      {"huge slots", [](GameConfig& c) { c.save_layout[0] = c.save_layout[1] = 32767; }, false},
+      {"negative slots", [](GameConfig& c) { c.save_layout[0] = -200; c.save_layout[4] = -32768; }, false},
+      {"text far outside", [](GameConfig& c) { c.save_layout[6] = 30000; c.save_layout[7] = -30000; }, true},
+      {"thumbnail inside, placed outside",
+       [](GameConfig& c) { c.save_layout_flag = 1; c.save_layout_extra = {80, 60, -32768, 32767}; }, true},
+      {"huge thumbnail", [](GameConfig& c) { c.save_layout_extra = {32767, 32767, -5, -5}; }, true},
+      {"reversed buttons", [](GameConfig& c) { c.save_rects = {620, 460, 460, 420, 32767, 32767, -32768, -32768}; }, true},
+      {"tabs stepping off the screen", [](GameConfig& c) { c.save_layout[12] = c.save_layout[13] = -32768; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_test_layout(e.config);
+    c.change(e.config);
+    open_in(kSaveScreenLoad);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(screen().slot_images[0].image != kit::kNoHandle, c.slot_images);
+    for (int y = -40; y < 520; y += 37)
+      for (int x = -40; x < 680; x += 53) {
+        move_to({x, y});
+        rig.frame();
+      }
+    click(kSlot0);
+    close_dialog(e);
+    click(kClose);
+    if (open()) close_save_screen(e);
+    EXPECT_FALSE(open());
+  }
+}
+
 TEST_F(SaveScreenTest, SaveLockOneRefusesSaveModeButNotLoadMode) {
   rig.sys(kSaveLockVariable) = 1;
   open_save_screen(e, kSaveScreenSave);
