@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "core/engine.h"
 #include "core/run.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
                  "when the game folder is read-only)");
   app.set_version_flag("--version", kVersion);
   CLI11_PARSE(app, argc, argv);
+  // The engine moves into the game folder: a save folder named from where
+  // the program was started is made absolute first.
+  if (!options.save_dir.empty()) options.save_dir = std::filesystem::absolute(options.save_dir).string();
   // A failure during the run is shown by the run itself; this is the last
   // resort for one before it (the kit could not even be made).
   try {

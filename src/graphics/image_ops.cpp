@@ -50,12 +50,12 @@ void blend_image(kit::Image& destination, int x, int y, const kit::Image& source
       std::uint32_t s = src[c], d = dst[c];
       std::uint32_t a = s >> 24;
       if (a == 0) continue;
-      std::uint32_t out = d & 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8) {
-        std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= (((255 - a) * dc + sc * a) >> 8) << shift;
-      }
-      dst[c] = out;
+      // Red and blue side by side in 16-bit lanes: each lane's sum is at
+      // most 255 * 255, so no carry reaches the next one and every channel
+      // comes out as the formula above gives it.
+      const std::uint32_t red_blue = ((d & 0xFF00FFu) * (255 - a) + (s & 0xFF00FFu) * a) >> 8 & 0xFF00FFu;
+      const std::uint32_t green = ((d >> 8 & 0xFFu) * (255 - a) + (s >> 8 & 0xFFu) * a) & 0xFF00u;
+      dst[c] = (d & 0xFF000000u) | red_blue | green;
     }
   }
 }

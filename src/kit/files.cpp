@@ -1,6 +1,7 @@
 #include "kit/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,15 +58,6 @@ void list_folder(const fs::path& folder, FolderListing& listing) {
   }
 }
 
-// A folder is synced through a descriptor opened for reading.
-bool sync_folder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = ::write(fd, data, size);
@@ -83,12 +75,30 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
 // and name, or -1.
 int create_temporary(const fs::path& path, std::string& name) {
   name = (path.parent_path() / (std::string(kTemporaryPrefix) + path.filename().string() + ".XXXXXX")).string();
-  return ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  // The file becomes the target: it gets the permissions a new file would
+  // have, not the owner-only ones of a temporary file.
+  static const mode_t kMask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }();
+  if (fd >= 0) ::fchmod(fd, 0666 & ~kMask);
+  return fd;
 }
 
 }  // namespace
 
-bool replace_file_durably(const fs::path& path, std::span<const std::uint8_t> bytes) {
+// A folder is synced through a descriptor opened for reading.
+bool sync_folder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+bool replace_file_durably(const fs::path& path, std::span<const std::uint8_t> bytes, FolderSync folder_sync) {
   std::string temporary;
   int fd = create_temporary(path, temporary);
   if (fd < 0) return false;
@@ -98,11 +108,12 @@ bool replace_file_durably(const fs::path& path, std::span<const std::uint8_t> by
     ::unlink(temporary.c_str());
     return false;
   }
-  return sync_folder(path.parent_path());
+  return folder_sync == FolderSync::Later || sync_folder(path.parent_path());
 }
 
-bool rename_durably(const fs::path& from, const fs::path& to) {
+bool rename_durably(const fs::path& from, const fs::path& to, FolderSync folder_sync) {
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (folder_sync == FolderSync::Later) return true;
   bool synced = sync_folder(to.parent_path());
   if (from.parent_path() != to.parent_path()) synced = sync_folder(from.parent_path()) && synced;
   return synced;

@@ -38,11 +38,21 @@ bool write_file(const std::filesystem::path& path, std::string_view bytes);
 // synced, then renamed over `path`, and the folder is synced so that the
 // rename itself is kept. False when any step failed; the temporary file is
 // then removed and `path` is untouched.
-bool replace_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+//
+// Several changes of one folder may leave the folder's sync to the last of
+// them (FolderSync::Later): until then a power loss may undo the renames not
+// yet synced, each file then being as it was before its own rename, never
+// half written.
+enum class FolderSync { Now, Later };
+bool replace_file_durably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          FolderSync = FolderSync::Now);
 // A rename and a removal that are kept once they returned true (the folder
 // is synced). Renaming onto an existing file replaces it in one step.
-bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to);
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to,
+                    FolderSync = FolderSync::Now);
 bool remove_durably(const std::filesystem::path& path);
+// Keeps the folder's changes so far (renames, new and removed names).
+bool sync_folder(const std::filesystem::path& folder);
 // The prefix of the temporary files above: a crash may leave one behind.
 constexpr std::string_view kTemporaryPrefix = "~";
 // Makes the folder and its parents; true when it exists as a folder.

@@ -5,6 +5,7 @@
 // three renames through a temporary name that says which two slots it
 // joins; a crash midway leaves that name behind and the next start puts it
 // where it belongs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +130,13 @@ void note_slot(Engine& e, int slot) {
   e.saves.exists[k] = slot_file_exists(e, slot);
   e.saves.summaries[k].clear();
   if (!e.saves.exists[k]) return;
-  if (auto head = kit::read_file_head(slot_path(e, slot), kSlotHeaderSize)) e.saves.summaries[k] = read_slot_summary(*head);
+  // A summary is a date and a title: the first bytes nearly always hold it,
+  // and the whole string area is read only for a title that long.
+  constexpr std::size_t kSummaryGuess = 512;
+  auto head = kit::read_file_head(slot_path(e, slot), kSummaryGuess);
+  if (head && head->size() == kSummaryGuess && std::find(head->begin() + 2, head->end(), 0) == head->end())
+    head = kit::read_file_head(slot_path(e, slot), kSlotHeaderSize);
+  if (head) e.saves.summaries[k] = read_slot_summary(*head);
 }
 
 void refresh_slot_index(Engine& e) {
@@ -173,7 +180,7 @@ bool move_save(Engine& e, int from, int to) {
 }
 
 bool rename_slot(Engine& e, int from, int to) {
-  const bool renamed = kit::rename_durably(slot_path(e, from), slot_path(e, to));
+  const bool renamed = kit::rename_durably(slot_path(e, from), slot_path(e, to), kit::FolderSync::Later);
   if (!renamed) report_save_error(e, "セーブデータの名前を変えられない: ", slot_path(e, from));
   return renamed;
 }

@@ -36,14 +36,15 @@ SystemMarks marks_of(Engine& e) {
 
 bool playing(const Engine& e) { return system_variable(e.vars, kPlayStateVariable) == kPlayStatePlaying; }
 
-bool write_system_file(Engine& e) {
+// With `folder_sync` Later, the slot written next syncs the folder for both.
+bool write_system_file(Engine& e, kit::FolderSync folder_sync = kit::FolderSync::Now) {
   if (e.saves.folder.empty()) return false;
   const std::string path = slot_path(e, 0);
   // A file larger than a system save is not merged with; it is replaced.
   const auto old = kit::read_file(path, kSystemSaveSize);
   const std::vector<std::uint8_t> bytes =
       build_system_save(old ? std::span<const std::uint8_t>(*old) : std::span<const std::uint8_t>(), marks_of(e));
-  if (kit::replace_file_durably(path, bytes)) return true;
+  if (kit::replace_file_durably(path, bytes, folder_sync)) return true;
   report_save_error(e, "システムセーブを書けない: ", path);
   return false;
 }
@@ -168,14 +169,16 @@ bool write_slot(Engine& e, int slot, bool choice_opening) {
 int save_slot(Engine& e, int slot, bool choice_opening) {
   if (slot < 0 || slot > kSlotCount || e.saves.folder.empty()) return -1;
   if (slot >= 1 && !playing(e)) return -1;
-  const bool system_written = write_system_file(e);
+  const bool system_written = write_system_file(e, slot == 0 ? kit::FolderSync::Now : kit::FolderSync::Later);
   if (slot == 0) return system_written ? 0 : -1;
-  return write_slot(e, slot, choice_opening) ? 0 : -1;
+  if (write_slot(e, slot, choice_opening)) return 0;
+  kit::sync_folder(e.saves.folder);  // the system save's rename, and a rotation's
+  return -1;
 }
 
 // Slots first .. first + 9 move down one, the last one falling out, so that
 // `first` is free for the newest save. Each step is one rename, which
-// replaces its target whole.
+// replaces its target whole; the save written next syncs the folder.
 void rotate(Engine& e, int first) {
   const int last = first + kSlotsPerRotation - 1;
   int free_slot = first;
@@ -339,6 +342,9 @@ void apply_first_start_settings(Engine& e) {
   setting(e.vars, kSettingWindowOpacity) = e.config.window_opacity;
   setting(e.vars, kSettingAutoSpeed) = kDefaultAutoSpeed;
   setting(e.vars, kSettingTextSpeed) = kDefaultTextSpeed;
+  // The sound's start-up takes these too on a first start; a load during
+  // the game must not leave every channel at volume 0.
+  for (int k = 0; k < 5; ++k) setting(e.vars, kSettingMasterVolume + k) = e.config.default_volumes[static_cast<std::size_t>(k)];
 }
 
 void clear_marks(Engine& e) {

@@ -11,7 +11,8 @@ bool valid_slot(int slot);  // 1-100
 bool slot_file_exists(const Engine&, int slot);
 // Reads the slot's exists flag and summary from its file again.
 void note_slot(Engine&, int slot);
-// A durable rename of one slot's file to another slot (reported when it fails).
+// A rename of one slot's file to another slot (reported when it fails),
+// whose folder sync the save that follows it makes.
 bool rename_slot(Engine&, int from, int to);
 // Reports a save that failed or a file that was refused: `what` (UTF-8)
 // followed by `detail` (a path or a reason, ASCII or Shift_JIS).

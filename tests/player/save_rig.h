@@ -31,6 +31,7 @@ struct SaveRig : TextRig {
           r.e.config.save_layout_extra[0] = kThumbWidth;
           r.e.config.save_layout_extra[1] = kThumbHeight;
           r.e.graphic_cache.sprite_sets = {"#A", "BODY", "#F", "FACEPIC"};
+          r.e.state.name_table[0] = kit::sjis("遥");
           r.add_painted("ROOM", 640, 480, [](int x, int y) { return 0xFF000000u | (x << 8 & 0xFF00) | (y & 0xFF); });
           r.add_picture("HALL", 640, 480, 0xFF204060);
           r.add_picture("BODY", 100, 200, 0xFFFF0000);
