@@ -14,6 +14,7 @@
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
 #include "player/player_state.h"
+#include "player/save_screen_state.h"
 #include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
@@ -67,6 +68,7 @@ struct Engine {
   Dialog dialog;
   StaffRoll roll;
   Saves saves;
+  SaveScreen save_screen;
 };
 
 }  // namespace quor

@@ -7,6 +7,7 @@
 #include "core/system_screens.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "player/save_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "screens/staff_roll.h"
@@ -43,20 +44,23 @@ void start_dropped_script(Engine& e, const std::string& path) {
   change_script(e, *name, false);
 }
 
-// The window menu's commands, in the order they are asked for. The save,
-// load and settings screens are wired as they land (docs/input.md).
+// The window menu's commands, in the order they are asked for. The
+// settings screen is wired as it lands (docs/input.md).
 bool read_window_menu(Engine& e) {
   struct Command {
     const char* caption;
-    int question;  // the dialog it opens, or 0
+    int question;     // the dialog it opens, or 0
+    int save_screen;  // the save screen's mode it opens, or -1
   };
   static constexpr Command kCommands[] = {
-      {"セーブ", 0}, {"ロード", 0}, {"設定", 0},
-      {"回想終了", kDialogEndRecollection}, {"タイトルへ戻る", kDialogBackToTitle}, {"ゲーム終了", kDialogQuit},
+      {"セーブ", 0, kSaveScreenSave}, {"ロード", 0, kSaveScreenLoad}, {"設定", 0, -1},
+      {"回想終了", kDialogEndRecollection, -1}, {"タイトルへ戻る", kDialogBackToTitle, -1},
+      {"ゲーム終了", kDialogQuit, -1},
   };
   for (const Command& command : kCommands) {
     if (!kit::menu_was_chosen(e.kit, kit::sjis(command.caption))) continue;
     if (command.question != 0) ask(e, command.question);
+    if (command.save_screen >= 0) open_save_screen(e, command.save_screen);
     return true;
   }
   return false;
@@ -154,14 +158,16 @@ int press_on_blocking_visual(Engine& e) {
 }
 
 // The overlay screen's share of a press; -1 when it goes on to the scene.
-int press_on_overlay(Engine& e) {
+int press_on_overlay(Engine& e, int bits) {
   EngineState& s = e.state;
   switch (s.overlay) {
     case kOverlayWindowHidden: return show_hidden_window(e) ? 1 : 0;
     case kOverlayBacklog:
     case kOverlayWindowBacklog:
-    case kOverlaySettings:
-    case kOverlaySaveLoad: return 1;  // their press handlers are wired as the screens land
+    case kOverlaySettings: return 1;  // their press handlers are wired as the screens land
+    case kOverlaySaveLoad:
+      click_save_screen(e, bits);
+      return 1;
     case kOverlayPanic:
       s.overlay = kOverlayNone;
       apply_sound_volumes(e);
@@ -257,7 +263,7 @@ bool on_button_pressed(Engine& e, int bits) {
   if (int taken = press_on_blocking_visual(e); taken >= 0) return taken == 1;
   s.wait_timer = 0;
   stop_voice_on_click(e);
-  if (int taken = press_on_overlay(e); taken >= 0) return taken == 1;
+  if (int taken = press_on_overlay(e, bits); taken >= 0) return taken == 1;
   switch (s.scene_mode) {
     case kSceneStory: return press_in_story(e, bits);
     case kSceneChoice:
@@ -280,7 +286,8 @@ bool on_button_released(Engine& e, int) {
 void on_mouse_moved(Engine& e) {
   const EngineState& s = e.state;
   if (s.dialog_kind != kDialogNone) return hover_dialog(e);
-  if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings || s.overlay == kOverlaySaveLoad) return;
+  if (s.overlay == kOverlaySaveLoad) return hover_save_screen(e);
+  if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings) return;
   switch (s.scene_mode) {
     case kSceneStory:
       hover_panel(e);
@@ -380,9 +387,10 @@ bool on_key_released(Engine& e, int code) {
 
 void return_to_story(Engine& e) {
   EngineState& s = e.state;
-  // The backlog, settings and save screens close themselves once they exist;
-  // until then the overlay is simply dropped.
-  if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) s.overlay = kOverlayNone;
+  // The backlog and settings screens close themselves once they exist;
+  // until then their overlay is simply dropped.
+  if (s.overlay == kOverlaySaveLoad) close_save_screen(e);
+  if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySettings) s.overlay = kOverlayNone;
   system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;
   if (play_state(e) == kPlayStateRecollection) system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;  // the viewer closes here once it exists

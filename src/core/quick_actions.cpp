@@ -1,6 +1,7 @@
 #include "core/quick_actions.h"
 
 #include "core/system_screens.h"
+#include "player/save_screen.h"
 #include "player/saves.h"
 #include "screens/dialog.h"
 #include "sound/sound.h"
@@ -9,10 +10,9 @@
 
 namespace quor {
 
-// The backlog, save, load and settings screens are not built yet; until
-// they are, their actions keep their locks and finish the message being
-// typed, as they will before opening, and open nothing (docs/input.md lists
-// them).
+// The backlog and settings screens are not built yet; until they are,
+// their actions keep their locks and finish the message being typed, as
+// they will before opening, and open nothing (docs/input.md lists them).
 void run_quick_action(Engine& e, int n) {
   EngineState& s = e.state;
   if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
@@ -33,7 +33,13 @@ void run_quick_action(Engine& e, int n) {
       finish_typing(e);
       quick_load(e);
       break;
-    case kActionLoad: finish_typing(e); break;
+    case kActionSave:
+      if (save_lock == 0) open_save_screen(e, kSaveScreenSave);
+      break;
+    case kActionLoad:
+      finish_typing(e);
+      if (save_lock <= 1) open_save_screen(e, kSaveScreenLoad);
+      break;
     case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
     case kActionExtra: finish_typing(e); break;
     case kActionPanic: show_panic(e); break;
@@ -41,7 +47,7 @@ void run_quick_action(Engine& e, int n) {
     case kActionQuit + 1:
     case kActionQuit + 2:
     case kActionQuit + 3: ask_to_quit(e); break;
-    default: break;  // the save and settings screens
+    default: break;  // the settings screen
   }
   update_buttons(e);
   e.window.hovered_button = 0;

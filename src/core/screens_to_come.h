@@ -1,6 +1,6 @@
 #pragma once
-// The script commands of the screens still to come: the save and load
-// screen, the settings screen and the viewer. Until a screen lands its commands end
+// The script commands of the screens still to come: the settings screen
+// and the viewer. Until a screen lands its commands end
 // the step exactly as they will then (a yield or a continue) and report
 // once per run that the screen
 // is missing, so that a script's pacing never depends on what is built.
@@ -9,7 +9,7 @@
 
 namespace quor {
 
-// LOAD, CONFIG, VIEWER and GRA_ENTRY.
+// CONFIG, VIEWER and GRA_ENTRY.
 void register_screens_to_come(CommandTable&);
 
 }  // namespace quor

@@ -169,6 +169,23 @@ nlohmann::json dialog(const Engine& e) {
   };
 }
 
+// The save and load screen, and the slots whose files exist as last read.
+nlohmann::json save_screen(const Engine& e) {
+  const SaveScreen& s = e.save_screen;
+  nlohmann::json existing = nlohmann::json::array();
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    if (e.saves.exists[static_cast<std::size_t>(slot)]) existing.push_back(slot);
+  return {
+      {"open", e.state.overlay == kOverlaySaveLoad},
+      {"mode", s.mode == kSaveScreenSave ? "save" : "load"},
+      {"page", s.page},
+      {"hovered", s.hovered},
+      {"tool", s.tool},
+      {"source_slot", s.source_slot},
+      {"existing_slots", existing},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -193,6 +210,7 @@ std::string dump_engine_state(const Engine& e) {
       {"message_window", message_window(e)},
       {"panel", system_panel(e)},
       {"dialog", dialog(e)},
+      {"save_screen", save_screen(e)},
   };
   return out.dump(2) + "\n";
 }

@@ -4,6 +4,7 @@
 #include "core/input.h"
 #include "core/quick_actions.h"
 #include "kit/sjis.h"
+#include "player/save_screen.h"
 #include "player/saves.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
@@ -33,8 +34,10 @@ void run_bar_entry(Engine& e, int entry) {
   switch (entry) {
     case kBarQuit: ask(e, kDialogQuit); break;
     case kBarTitle: ask(e, in_recollection(e) ? kDialogEndRecollection : kDialogBackToTitle); break;
+    case kBarSave: open_save_screen(e, kSaveScreenSave); break;
+    case kBarLoad: open_save_screen(e, kSaveScreenLoad); break;
     case kBarWindow: switch_window_mode(e, 0); break;
-    default: break;  // the save, load and settings screens open here once they exist
+    default: break;  // the settings screen opens here once it exists
   }
 }
 
@@ -96,7 +99,11 @@ void answer_yes(Engine& e, int kind) {
       // player back to its page once it exists.
       return_to_story(e);
       break;
-    default: break;  // the save screen's questions are answered there once it exists
+    case kDialogOverwriteSlot:
+    case kDialogDeleteSlot:
+    case kDialogLoadSlot:
+    case kDialogOverwriteCopy: save_screen_confirmed(e, kind); break;
+    default: break;
   }
 }
 

@@ -16,7 +16,6 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"@LOAD", "LOAD", true},
     {"@CONFIG", "CONFIG", true},
     {"@VIEWER 2", "VIEWER", true},
     {"@GRA_ENTRY CG01", "GRA_ENTRY", false},
