@@ -180,7 +180,9 @@ TEST_F(DialogTest, NameEntryTakesFullWidthNamesOnly) {
     EXPECT_EQ(rig.e.state.names_changed, c.changed);
     EXPECT_EQ(rig.sys(kNamesChangedVariable), c.changed);
     EXPECT_EQ(kind() == kDialogNone, c.closed);
-    if (!c.closed) EXPECT_EQ(kit::input_field_state(rig.kit, d().input_field), 0) << "typing again";
+    if (!c.closed) {
+      EXPECT_EQ(kit::input_field_state(rig.kit, d().input_field), 0) << "typing again";
+    }
     close_dialog(rig.e);
   }
 }
