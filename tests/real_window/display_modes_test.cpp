@@ -111,6 +111,37 @@ bool near(int actual, int expected) { return std::abs(actual - expected) <= kEdg
                                        << box.y2 << ", not " << x1 << "," << y1 << ".." << x2 << "," << y2;
 }
 
+// The top bar belongs to the maximised and full-screen displays: the mouse
+// at the top edge of the real window opens it, and the server shows the
+// hovered entry's highlight magnified with the picture. Called maximised.
+void expect_top_bar_at_the_top_edge(RealWindow& w) {
+  Engine& e = w.e;
+  constexpr std::uint32_t kBarHighlight = 0x3030C0;
+  e.state.scene_mode = kSceneStory;
+  // Window x 300 is surface x 200, inside the bar's first cell (107..227).
+  SDL_WarpMouseInWindow(w.window, 300, 300);
+  ASSERT_TRUE(w.settle([&] { return e.state.raw_mouse_y == 200; }, true));
+  EXPECT_EQ(e.state.panel_kind, kPanelNone);
+  SDL_WarpMouseInWindow(w.window, 300, 6);
+  ASSERT_TRUE(w.settle([&] { return e.state.panel_kind == kPanelTopBar; }, true));
+  SDL_WarpMouseInWindow(w.window, 303, 6);  // the bar follows the next move
+  ASSERT_TRUE(w.settle([&] { return e.panel.hovered == 1; }, true));
+  test::PixelBox box;
+  bool shown = w.settle(
+      [&] {
+        test::ScreenGrab grab;
+        if (!test::grab_screen(grab)) return false;
+        box = test::box_of_colour(grab, kBarHighlight);
+        return near(box.x1, 160) && near(box.y1, 0) && near(box.x2, 340) && near(box.y2, 36);
+      },
+      true);
+  EXPECT_TRUE(shown) << "the highlight shows at " << box.x1 << "," << box.y1 << ".." << box.x2 << "," << box.y2;
+  // Leaving the top 24 surface pixels closes it.
+  SDL_WarpMouseInWindow(w.window, 303, 200);
+  EXPECT_TRUE(w.settle([&] { return e.state.panel_kind == kPanelNone; }, true));
+  e.state.scene_mode = kSceneStopped;
+}
+
 class RealDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +182,7 @@ TEST_F(RealDisplay, WindowMaximisedFullScreenAndBack) {
   EXPECT_EQ(maximised.picture_y, 0);
   EXPECT_TRUE(shows_game_at(w, 160, 0, 1121, kDesktopHeight));  // 107 x 1.5 .. 747 x 1.5
   EXPECT_DOUBLE_EQ(kit::window_scale(w.kit), 1.5);  // the server's fitting is not a drag
+  expect_top_bar_at_the_top_edge(w);
 
   // Full screen: 640x480 is not offered, so the engine takes the one mode
   // there is, 1280x720, and centres the screen in it.
@@ -187,37 +219,6 @@ TEST_F(RealDisplay, FullScreenAtAModeTheServerLacksFallsBackToTheWindow) {
   EXPECT_EQ(w.flags(), 0u);
   EXPECT_EQ(w.kit.display.width, kGameWidth);
   EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
-}
-
-// The top bar belongs to the maximised and full-screen displays: the mouse
-// at the top edge of the real window opens it, and the server shows the
-// hovered entry's highlight magnified with the picture.
-TEST_F(RealDisplay, TopBarOpensAtTheTopEdgeOfTheMaximisedWindow) {
-  constexpr std::uint32_t kBarHighlight = 0x3030C0;
-  e().state.scene_mode = kSceneStory;
-  ASSERT_EQ(switch_window_mode(e(), kModeMaximised), 0);
-  ASSERT_TRUE(w.settle([&] { return w.sized(1281, kDesktopHeight); }));
-  // Window x 300 is surface x 200, inside the bar's first cell (107..227).
-  SDL_WarpMouseInWindow(w.window, 300, 300);
-  ASSERT_TRUE(w.settle([&] { return e().state.raw_mouse_y == 200; }, true));
-  EXPECT_EQ(e().state.panel_kind, kPanelNone);
-  SDL_WarpMouseInWindow(w.window, 300, 6);
-  ASSERT_TRUE(w.settle([&] { return e().state.panel_kind == kPanelTopBar; }, true));
-  SDL_WarpMouseInWindow(w.window, 303, 6);  // the bar follows the next move
-  ASSERT_TRUE(w.settle([&] { return e().panel.hovered == 1; }, true));
-  test::PixelBox box;
-  bool shown = w.settle(
-      [&] {
-        test::ScreenGrab grab;
-        if (!test::grab_screen(grab)) return false;
-        box = test::box_of_colour(grab, kBarHighlight);
-        return near(box.x1, 160) && near(box.y1, 0) && near(box.x2, 340) && near(box.y2, 36);
-      },
-      true);
-  EXPECT_TRUE(shown) << "the highlight shows at " << box.x1 << "," << box.y1 << ".." << box.x2 << "," << box.y2;
-  // Leaving the top 24 surface pixels closes it.
-  SDL_WarpMouseInWindow(w.window, 303, 200);
-  EXPECT_TRUE(w.settle([&] { return e().state.panel_kind == kPanelNone; }, true));
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ const DemoPlay& demo_play() {
     std::string command = (test::binary_dir() / "tools" / "quor-headless").string() + " --game '" +
                           (test::binary_dir() / "games" / "demo").string() + "' --frames " +
                           std::to_string(kPlayFrames) + " --events '" +
-                          (test::source_dir() / "games" / "demo" / "demo.events").string() + "'";
+                          (test::source_dir() / "games" / "demo" / "demo.events").string() + "'" +
+                          // A save folder of its own: read marks and settings left by other runs
+                          // of the demo would change what the player first sees.
+                          " --save-dir '" + (p.dir / "save").string() + "'";
     for (int frame : {kNameTyped, kPrologueNamed, kPanelOpen, kPanelClosed, kSpeaking, kQuitAsked, kQuitAnswered,
                       kHomeText, kFace, kMenu, kClickMap, kLampText, kRollClicked, kRollCrossFade, kBackAtTitle})
       command += " --dump " + std::to_string(frame) + "='" + (p.dir / (std::to_string(frame) + ".json")).string() + "'";
@@ -179,7 +182,7 @@ TEST(DemoGame, OutputFilesAreNamedFromWhereTheRunStarted) {
   std::string command = "cd '" + dir.string() + "' && " +
                         (test::binary_dir() / "tools" / "quor-headless").string() + " --game '" +
                         (test::binary_dir() / "games" / "demo").string() +
-                        "' --frames 40 --shot 30=title.png --dump 30=title.json --wav run.wav 2>&1";
+                        "' --save-dir save --frames 40 --shot 30=title.png --dump 30=title.json --wav run.wav 2>&1";
   test::CommandRun run = test::run_command(command);
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* name : {"title.png", "title.json", "run.wav"})
