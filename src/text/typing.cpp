@@ -356,13 +356,19 @@ void clear_page(Engine& e) {
   if (e.window.face.shown != 0 || t.left_offset != 0) hide_face(e);
 }
 
-void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
+// An empty text layer with the cursor at the page's start.
+static Typing& restart_page_layout(Engine& e) {
   Typing& t = e.typing;
   if (kit::Image* layer = text_layer_image(e)) kit::fill_image(*layer, 0);
   t.column = 0;
   t.line = 0;
   t.laid_out.clear();
   t.layer_dirty = true;
+  return t;
+}
+
+void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
+  Typing& t = restart_page_layout(e);
   for (const std::string& line : lines) {
     for (std::size_t i = 0; i < line.size();) {
       int length = 1;
@@ -378,12 +384,7 @@ void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> l
 }
 
 void redraw_typed_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
-  Typing& t = e.typing;
-  if (kit::Image* layer = text_layer_image(e)) kit::fill_image(*layer, 0);
-  t.column = 0;
-  t.line = 0;
-  t.laid_out.clear();
-  t.layer_dirty = true;
+  restart_page_layout(e);
   for (const std::string& line : lines) lay_out_typed_line(e, line, colour);
 }
 
