@@ -34,7 +34,7 @@ Box ordered_clipped(int x1, int y1, int x2, int y2, int w, int h) {
 
 // Source pixel `s` (alpha not 0) over destination pixel `d`: each colour
 // channel becomes ((255 - a) * d + a * s) >> 8, the destination alpha stays.
-std::uint32_t blended(std::uint32_t d, std::uint32_t s) {
+[[gnu::always_inline]] inline std::uint32_t blended(std::uint32_t d, std::uint32_t s) {
   const std::uint32_t a = s >> 24;
   // Red and blue side by side in 16-bit lanes: each lane's sum is at most
   // 255 * 255, so no carry reaches the next one and every channel comes out
@@ -81,21 +81,24 @@ void blend_image(Canvas& canvas, int x, int y, const kit::Image& source) {
       points.width != static_cast<long long>(canvas.columns.size()) ||
       points.height != static_cast<long long>(canvas.rows.size()))
     return;
-  // The source column under each point, or -1 where the source does not reach.
+  // The source column under each point, or -1 where the source does not
+  // reach; the points from `first` to `last` take in every one it reaches.
   std::vector<int> source_columns(canvas.columns.size());
-  bool any = false;
+  std::size_t first = source_columns.size(), last = 0;
   for (std::size_t l = 0; l < canvas.columns.size(); ++l) {
     const long long column = static_cast<long long>(canvas.columns[l]) - x;
     source_columns[l] = column >= 0 && column < source.width ? static_cast<int>(column) : -1;
-    any |= source_columns[l] >= 0;
+    if (source_columns[l] < 0) continue;
+    first = std::min(first, l);
+    last = l;
   }
-  if (!any) return;
+  if (first > last) return;
   for (std::size_t k = 0; k < canvas.rows.size(); ++k) {
     const long long row = static_cast<long long>(canvas.rows[k]) - y;
     if (row < 0 || row >= source.height) continue;
     const std::uint32_t* src = row_of(source, static_cast<int>(row));
     std::uint32_t* dst = row_of(points, static_cast<int>(k));
-    for (std::size_t l = 0; l < source_columns.size(); ++l) {
+    for (std::size_t l = first; l <= last; ++l) {
       if (source_columns[l] < 0) continue;
       const std::uint32_t s = src[source_columns[l]];
       if (s >> 24 == 0) continue;
