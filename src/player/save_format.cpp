@@ -210,7 +210,9 @@ std::vector<std::uint8_t> build_slot_file(const SlotGame& game, std::span<const 
   out.resize(kSlotHeaderSize, 0);
 
   const std::size_t pixels = static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height));
-  for (std::size_t i = 0; i < pixels; ++i) kit::append_u32(out, i < thumbnail.size() ? thumbnail[i] : 0);
+  const std::size_t thumbnail_at = out.size();
+  out.resize(thumbnail_at + 4 * pixels, 0);  // a thumbnail short of pixels ends in zeros
+  for (std::size_t i = 0; i < pixels && i < thumbnail.size(); ++i) kit::write_u32(out, thumbnail_at + 4 * i, thumbnail[i]);
 
   append_bank(out, game.v, 10000, 2);
   out.insert(out.end(), game.b.begin(), game.b.begin() + std::min<std::size_t>(game.b.size(), 30000));
