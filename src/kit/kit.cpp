@@ -49,11 +49,10 @@ bool live(const Kit& kit) { return kit.initialised && kit.platform != nullptr; }
 // again. Once per process; other C libraries keep their own ways.
 void keep_picture_memory() {
 #if defined(__GLIBC__)
-  static const bool kept = [] {
+  [[maybe_unused]] static const bool kept = [] {
     constexpr int kLargestHeapBlock = 32 << 20;  // the C library's own upper bound for the setting
     return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 && mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock) == 1;
   }();
-  (void)kept;
 #endif
 }
 
