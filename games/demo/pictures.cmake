@@ -11,7 +11,8 @@ set(DEMO_PICTURES
   RULE_DIAG RULE_RADIAL RULE_BLINDS
   TITLE MAP_HILL MAP_HILL_LIT
   win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2
-  sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2)
+  sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2
+  sys_sv1 sys_sv2 sys_sv3 sys_sv4 sys_sv_on sys_ld1 sys_ld2 sys_ld_on)
 # Quick buttons 1-10, 12 (quit) and 16, each as normal (A), hovered (B) and on (C).
 foreach(button 01 02 03 04 05 06 07 08 09 10 12 16)
   list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)

@@ -5,6 +5,8 @@
 ; returns to it at the end.
 !V10 = 0
 !F5 = 0
+; The save title: the second line of a saved game's summary.
+@TITLE 差出人のない手紙
 @BG BG_STREET,1
 @MUSIC 2
 @SPR HARUKA,1
@@ -62,6 +64,7 @@
 	[SE SE_DOOR]玄関の扉を閉めると、家の中はしんと静まりかえっていた。
 }
 ; The street theme fades out on the way up the hill.
+@TITLE 星の降る坂の上で
 @MUSIC -20
 @BG #HILL_NIGHT,2
 @SPR MINATO,1
