@@ -195,9 +195,8 @@ nlohmann::json viewer(const Engine& e) {
   nlohmann::json cells = nlohmann::json::array();
   if (open && v.page >= 0 && v.page < kViewerMaxPages) {
     const auto& states = v.states[static_cast<std::size_t>(v.page)];
-    int last = 0;  // up to the last cell with a state
-    for (int n = 0; n < kViewerCells; ++n) if (states[static_cast<std::size_t>(n)] != kCellNone) last = n + 1;
-    for (int n = 0; n < last; ++n) cells.push_back(states[static_cast<std::size_t>(n)]);
+    const int count = v.rules.views[static_cast<std::size_t>(v.view_index)].cell_count;  // cells with a place
+    for (int n = 0; n < count; ++n) cells.push_back(states[static_cast<std::size_t>(n)]);
   }
   return {
       {"open", open},

@@ -377,6 +377,7 @@ void close_enlarged(Engine& e) {
   v.enlarged = v.enlarged_cell = v.variation = 0;
   v.pan = kPanIdle;
   v.pan_step = 0;
+  v.pan_arrow = kPanNone;
 }
 
 void build_viewer_page(Engine& e) {

@@ -37,7 +37,7 @@ constexpr Box kScenePage{508, 541, 568, 589};
 constexpr Box kThemes[3] = {{160, 200, 460, 320}, {490, 200, 790, 320}, {820, 200, 1120, 320}};
 constexpr const char* kThemeNames[3] = {"1  はじまりの坂", "2  夕暮れの商店街", "3  星降る夜"};
 constexpr Box kMusicButtons[4] = {{360, 420, 480, 470}, {500, 420, 620, 470}, {640, 420, 760, 470}, {780, 420, 900, 470}};
-constexpr const char* kMusicLabels[4] = {"◀ 前", "▶ 再生", "Ⅱ 一時停止", "次 ▶"};
+constexpr const char* kMusicLabels[4] = {"前へ", "再生", "一時停止", "次へ"};
 
 enum Style { kBase, kLit, kHover };
 
@@ -75,8 +75,8 @@ Image gallery_screen(Style style) {
   Image image = screen("CG鑑賞", {20, 24, 60}, {60, 40, 80}, style);
   for (const Box& cell : kGalleryCells) cell_frame(image, cell, style);
   for (int i = 0; i < 2; ++i) button(image, kGalleryPages[i], i == 0 ? "1" : "2", style);
-  button(image, kPrev, "◀ 前", style);
-  button(image, kNext, "次 ▶", style);
+  button(image, kPrev, "前へ", style);
+  button(image, kNext, "次へ", style);
   text(image, "%", "gothic", 36, 1092, 96, kPale);
   return image;
 }
@@ -85,7 +85,7 @@ Image scene_screen(Style style) {
   Image image = screen("", {16, 16, 40}, {50, 30, 60}, style);
   for (const Box& cell : kSceneCells) cell_frame(image, cell, style);
   button(image, kScenePage, "1", style);
-  text(image, "%", "gothic", 36, 1092, 96, kPale);
+  text(image, "%", "gothic", 36, 1092, 466, kPale);
   return image;
 }
 
