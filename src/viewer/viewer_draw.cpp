@@ -94,7 +94,7 @@ void draw_enlarged(Engine& e) {
   const int w = view.thumb_width, h = view.thumb_height;
   kit::draw_stretched(e.kit, offset_x(e) + cell.x1 * (n - step) / n, offset_y(e) + cell.y1 * (n - step) / n,
                       offset_x(e) + cell.x1 + w + (sw - cell.x1 - w) * step / n,
-                      offset_y(e) + cell.y1 + h + (sh - cell.y1 - h) * step / n, drawable, true);
+                      offset_y(e) + cell.y1 + h + (sh - cell.y1 - h) * step / n, drawable, false);
 }
 
 // The hovered target at full opacity, the ones just left fading out.

@@ -54,6 +54,14 @@ bool read_numbers(std::string_view value, int count, int* out) {
   return true;
 }
 
+bool read_pair(std::string_view value, int& first, int& second) {
+  int n[2];
+  if (!read_numbers(value, 2, n)) return false;
+  first = n[0];
+  second = n[1];
+  return true;
+}
+
 bool read_box(std::string_view value, ViewerBox& box) {
   int n[4];
   if (!read_numbers(value, 4, n)) return false;
@@ -77,8 +85,10 @@ bool read_header_key(Reader& r, const std::string& key, std::string_view value) 
   for (int i = 0; i < kViewerButtons; ++i)
     if (key == kButtons[i]) return read_box(value, v.buttons[static_cast<std::size_t>(i)]);
   if (key == "TYPE") {
-    v.type = whole_number(list_field(value, 0));
-    return v.type >= kViewGallery && v.type <= kViewMusic;
+    const int type = whole_number(list_field(value, 0));
+    if (type < kViewGallery || type > kViewMusic) return false;
+    v.type = type;
+    return true;
   }
   if (key == "GRA") {
     read_three_names(value, v.common);
@@ -90,18 +100,21 @@ bool read_header_key(Reader& r, const std::string& key, std::string_view value) 
   if (key == "PLATE2") return v.plate2 = trimmed(list_field(value, 0)), true;
   if (key == "PER_NUM") return v.digits = trimmed(list_field(value, 0)), true;
   if (key == "SET") {
-    v.page_count = whole_number(list_field(value, 0));
-    if (v.page_count > kViewerMaxPages) {
-      problem(r, key, "ページが20を超える: 最初の20ページだけ読む");
-      v.page_count = kViewerMaxPages;
-      return true;
-    }
-    return v.page_count >= 0;
+    const int pages = whole_number(list_field(value, 0));
+    if (pages < 0) return false;
+    if (pages > kViewerMaxPages) problem(r, key, "ページが20を超える: 最初の20ページだけ読む");
+    v.page_count = std::min(pages, kViewerMaxPages);
+    return true;
   }
-  if (key == "MUSIC") return (v.music = whole_number(list_field(value, 0))) >= 0;
-  if (key == "THM_SIZE") return read_numbers(value, 2, &v.thumb_width) && v.thumb_width >= 0 && v.thumb_height >= 0;
-  if (key == "CAPTION") return read_numbers(value, 2, &v.caption_x);
-  if (key == "PER_POS") return read_numbers(value, 2, &v.percent_x);
+  if (key == "MUSIC") {
+    const int music = whole_number(list_field(value, 0));
+    if (music < 0) return false;
+    v.music = music;
+    return true;
+  }
+  if (key == "THM_SIZE") return read_pair(value, v.thumb_width, v.thumb_height) && v.thumb_width >= 0 && v.thumb_height >= 0;
+  if (key == "CAPTION") return read_pair(value, v.caption_x, v.caption_y);
+  if (key == "PER_POS") return read_pair(value, v.percent_x, v.percent_y);
   if (int p = number_after(key, 'P'); p >= 1 && p <= kViewerMaxPages)
     return read_box(value, v.page_buttons[static_cast<std::size_t>(p - 1)]);
   if (int m = number_after(key, 'M'); m >= 0 && m < kViewerModeButtons && key.size() == 2)
