@@ -88,6 +88,8 @@ void draw_enlarged(Engine& e) {
     kit::draw_image(e.kit, offset_x(e) + p.x, offset_y(e) + p.y, drawable, true);
     return;
   }
+  // A composed picture is a whole screen; its alpha is the blank image's it
+  // was composed into, so it is drawn opaque.
   const ViewRules& view = open_view(e);
   const ViewerBox cell = target_box(e, v.enlarged_cell);
   const int sw = e.state.screen_width, sh = e.state.screen_height, step = v.enlarged, n = kViewerZoomSteps;
