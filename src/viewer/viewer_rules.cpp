@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kViewHeader = ":VIEW_";
 constexpr int kMaxPictures = 50;  // variations of one gallery entry
+// Positions and sizes are kept to 16 bits, so that the sums of a cell's
+// rectangle and of the zoom stay far inside an int.
+constexpr int kMinCoordinate = -32768, kMaxCoordinate = 32767;
 
 // Where the reader is: between views, or inside a block of the current view.
 enum class Place { Outside, BeforeHeader, Header, BeforePage, Page };
@@ -50,7 +53,8 @@ int whole_number(std::string_view field) {
 
 bool read_numbers(std::string_view value, int count, int* out) {
   if (field_count(value) < count) return false;
-  for (int i = 0; i < count; ++i) out[i] = parse_integer(list_field(value, i));
+  for (int i = 0; i < count; ++i)
+    out[i] = std::clamp(parse_integer(list_field(value, i)), kMinCoordinate, kMaxCoordinate);
   return true;
 }
 

@@ -119,6 +119,18 @@ TEST(ViewerRules, MoreThanTwentyPagesKeepTheFirstTwentyAndSayWhy) {
   EXPECT_FALSE(rules.problems.empty());
 }
 
+// Numbers too large for the screen are held to 16 bits, so the sums of a
+// rectangle cannot overflow.
+TEST(ViewerRules, HugeNumbersAreHeldToSixteenBits) {
+  const ViewerRules rules = read_viewer_rules(
+      lines_of(":VIEW_0\n{\n}\n:VIEW_1\n{\nTYPE:0\nSET:0\nTHM_SIZE:99999999999,5\n50:2147483647,-$FFFFFFF\n}\n"));
+  ASSERT_EQ(rules.views.size(), 1u);
+  EXPECT_EQ(rules.views[0].thumb_width, 32767);
+  EXPECT_EQ(rules.views[0].cells[49].x1, 32767);
+  EXPECT_EQ(rules.views[0].cells[49].x2, 65534);
+  EXPECT_EQ(rules.views[0].cells[49].y1, -32768);
+}
+
 TEST(ViewerRules, AViewCutShortKeepsThePagesItHas) {
   const ViewerRules rules = read_viewer_rules(lines_of(":VIEW_0\n{\n}\n:VIEW_1\n{\nTYPE:0\nSET:3\n1:0,0\n}\n{\n1:A\n}\n"
                                                        ":VIEW_2\n{\nTYPE:2\nSET:1\n}\n{\n1:TEXT\n}\n"));
