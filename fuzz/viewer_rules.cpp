@@ -24,7 +24,7 @@ namespace {
 using namespace quor;
 
 constexpr int kWidth = 64, kHeight = 48;
-constexpr int kMaxViewsOpened = 4;
+constexpr std::size_t kMaxViewsOpened = 4;
 
 kit::Kit& shared_kit() {
   static kit::Kit* kit = [] {
@@ -100,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return name == "_view" && !compiled.empty();  // the only script the viewer asks for
   };
   build_gallery_index(e);
-  int opened = 0;
-  for (const ViewRules& view : e.viewer.rules.views) {
-    if (opened++ == kMaxViewsOpened) break;
-    visit(e, view.number);
-  }
+  // Opening a view reads the rules again: take the numbers first.
+  std::vector<int> numbers;
+  for (const ViewRules& view : e.viewer.rules.views)
+    if (numbers.size() < kMaxViewsOpened) numbers.push_back(view.number);
+  for (int number : numbers) visit(e, number);
   kit::delete_all_drawables(kit);
   return 0;
 }
