@@ -21,6 +21,7 @@
 #include "state/state.h"
 #include "state/variables.h"
 #include "text/text_state.h"
+#include "viewer/viewer_state.h"
 
 namespace quor {
 
@@ -69,6 +70,7 @@ struct Engine {
   StaffRoll roll;
   Saves saves;
   SaveScreen save_screen;
+  Viewer viewer;
 };
 
 }  // namespace quor

@@ -11,6 +11,7 @@
 #include "screens/staff_roll.h"
 #include "text/choices.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -19,8 +20,8 @@ namespace {
 bool draw_running_scene(Engine& e) {
   switch (e.state.scene_mode) {
     case kSceneClickMap: draw_click_map(e); return true;
-    case kSceneNone:
-    case kSceneViewer: return true;
+    case kSceneNone: return true;
+    case kSceneViewer: draw_viewer(e); return true;
     case kSceneStaffRoll:
       if (draw_roll(e)) rebuild_drawables(e, false);  // the roll has faded out and emptied the cache
       return false;
@@ -80,6 +81,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   forget_graphics_drawables(e);
   rebuild_object_drawables(e);
   rebuild_save_screen_drawables(e);
+  rebuild_viewer_drawables(e);
   rebuild_dialog_drawables(e);
   rebuild_panel_drawable(e);
   rebuild_roll_drawables(e);

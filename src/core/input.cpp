@@ -16,6 +16,7 @@
 #include "text/choices.h"
 #include "text/typing.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -274,7 +275,7 @@ bool on_button_pressed(Engine& e, int bits) {
       return true;
     case kSceneClickMap: choose(e); return true;
     case kSceneStaffRoll: roll_click(e, bits); return true;
-    case kSceneViewer: return true;  // its press handler is wired as it lands
+    case kSceneViewer: click_viewer(e, bits); return true;
     default: return story_click(e, bits);
   }
 }
@@ -302,7 +303,10 @@ void on_mouse_moved(Engine& e) {
       hover_panel(e);
       hit_test(e);
       break;
-    case kSceneViewer: hover_panel(e); break;  // the viewer's own hover comes with the viewer
+    case kSceneViewer:
+      hover_panel(e);
+      hover_viewer(e);
+      break;
     default: break;
   }
 }
@@ -393,7 +397,10 @@ void return_to_story(Engine& e) {
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySettings) s.overlay = kOverlayNone;
   system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;
-  if (play_state(e) == kPlayStateRecollection) system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;  // the viewer closes here once it exists
+  if (play_state(e) == kPlayStateRecollection) {
+    close_viewer(e);
+    system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;
+  }
   switch (s.scene_mode) {
     case kSceneChoice:
       close_choices(e);
@@ -403,7 +410,10 @@ void return_to_story(Engine& e) {
       close_click_map(e);
       s.scene_mode = kSceneStory;
       break;
-    case kSceneViewer: s.scene_mode = kSceneStory; break;
+    case kSceneViewer:
+      close_viewer(e);
+      s.scene_mode = kSceneStory;
+      break;
     default: break;
   }
   s.text_wait = kWaitNone;

@@ -7,6 +7,7 @@
 #include "sound/sound.h"
 #include "text/typing.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -89,6 +90,8 @@ void frame_step(Engine& e) {
     story_frame(e);
   else if (s.scene_mode == kSceneStaffRoll)
     roll_scene_frame(e);
+  else if (s.scene_mode == kSceneViewer)
+    viewer_frame(e);
   compose_frame(e);
 }
 

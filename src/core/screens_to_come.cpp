@@ -17,8 +17,6 @@ struct ScreenToCome {
 
 constexpr ScreenToCome kScreensToCome[] = {
     {RecordKind::config, "CONFIG", "設定画面", kStepYield},
-    {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield},
-    {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue},
 };
 
 const ScreenToCome* screen_of(std::uint8_t kind) {

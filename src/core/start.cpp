@@ -16,6 +16,7 @@
 #include "script/compiled.h"
 #include "sound/sound_commands.h"
 #include "text/text_module.h"
+#include "viewer/start_viewer.h"
 
 namespace quor {
 namespace {
@@ -44,6 +45,7 @@ const char* start_modules(Engine& e) {
   start_text(e);
   start_screens(e);
   start_player(e);
+  start_viewer(e);
   start_core(e);
   const char* missing = missing_service(e.services);
   QUOR_CHECK(missing == nullptr, std::string("the service ") + missing + " was not set at start-up");

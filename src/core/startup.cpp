@@ -20,6 +20,7 @@
 #include "text/typing.h"
 #include "text/window.h"
 #include "sound/sound.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -230,6 +231,7 @@ void second_startup_stage(Engine& e) {
   initialise_game_state(e);
   build_dot_font(e.kit, e.dot_font);
   load_set_lists(e);  // 20: "_sprset" and "_bgset"
+  build_gallery_index(e);
   e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));
 }
 

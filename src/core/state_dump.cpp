@@ -7,6 +7,7 @@
 #include "kit/sjis.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -186,6 +187,33 @@ nlohmann::json save_screen(const Engine& e) {
   };
 }
 
+// The viewer: the open view and page, the mouse, the cells of the page, the
+// picture shown large and the music room's number.
+nlohmann::json viewer(const Engine& e) {
+  const Viewer& v = e.viewer;
+  const bool open = e.state.scene_mode == kSceneViewer && v.view_index >= 0;
+  nlohmann::json cells = nlohmann::json::array();
+  if (open && v.page >= 0 && v.page < kViewerMaxPages) {
+    const auto& states = v.states[static_cast<std::size_t>(v.page)];
+    const int count = v.rules.views[static_cast<std::size_t>(v.view_index)].cell_count;  // cells with a place
+    for (int n = 0; n < count; ++n) cells.push_back(states[static_cast<std::size_t>(n)]);
+  }
+  return {
+      {"open", open},
+      {"view", v.view},
+      {"type", v.type},
+      {"page", v.page},
+      {"hovered", v.hovered},
+      {"cells", cells},
+      {"enlarged", {{"step", v.enlarged}, {"cell", v.enlarged_cell}, {"variation", v.variation}}},
+      {"pan", {{"state", v.pan}, {"step", v.pan_step}, {"arrow", v.pan_arrow}}},
+      {"music", v.music_number},
+      {"percentage", viewer_percentage(v)},
+      {"replay", system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection},
+      {"gallery_pictures", v.rules.gallery.size()},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -211,6 +239,7 @@ std::string dump_engine_state(const Engine& e) {
       {"panel", system_panel(e)},
       {"dialog", dialog(e)},
       {"save_screen", save_screen(e)},
+      {"viewer", viewer(e)},
   };
   return out.dump(2) + "\n";
 }

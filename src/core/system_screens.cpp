@@ -14,6 +14,7 @@
 #include "script/interpreter.h"
 #include "script/record_format.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -95,9 +96,8 @@ void answer_yes(Engine& e, int kind) {
       change_script(e, kTitleScript, false);
       break;
     case kDialogEndRecollection:
-      // Returning to the story leaves the recollection; the viewer takes the
-      // player back to its page once it exists.
       return_to_story(e);
+      end_scene_replay(e);  // back to the viewer, on the page it showed
       break;
     case kDialogOverwriteSlot:
     case kDialogDeleteSlot:

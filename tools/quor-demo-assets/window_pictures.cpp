@@ -155,9 +155,6 @@ Image title_picture() {
   int width = text_width(name, "mincho", 84);
   text(image, name, "mincho", 84, (1280 - width) / 2 + 3, 303, {0, 0, 20, 160});
   text(image, name, "mincho", 84, (1280 - width) / 2, 300, {250, 240, 215});
-  const char* hint = "― クリックではじめる ―";
-  width = text_width(hint, "mincho", 26);
-  text(image, hint, "mincho", 26, (1280 - width) / 2, 470, {220, 210, 190});
   return image;
 }
 
