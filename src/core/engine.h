@@ -15,6 +15,7 @@
 #include "script/interpreter_state.h"
 #include "player/player_state.h"
 #include "player/save_screen_state.h"
+#include "player/settings_state.h"
 #include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
@@ -69,6 +70,7 @@ struct Engine {
   StaffRoll roll;
   Saves saves;
   SaveScreen save_screen;
+  Settings settings;
 };
 
 }  // namespace quor

@@ -16,7 +16,6 @@ struct ScreenToCome {
 };
 
 constexpr ScreenToCome kScreensToCome[] = {
-    {RecordKind::config, "CONFIG", "設定画面", kStepYield},
     {RecordKind::viewer, "VIEWER", "鑑賞画面", kStepYield},
     {RecordKind::gra_entry, "GRA_ENTRY", "CG鑑賞の記録", kStepContinue},
 };

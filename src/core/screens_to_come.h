@@ -1,6 +1,5 @@
 #pragma once
-// The script commands of the screens still to come: the settings screen
-// and the viewer. Until a screen lands its commands end
+// The script commands of the screens still to come: the viewer. Until a screen lands its commands end
 // the step exactly as they will then (a yield or a continue) and report
 // once per run that the screen
 // is missing, so that a script's pacing never depends on what is built.
@@ -9,7 +8,7 @@
 
 namespace quor {
 
-// CONFIG, VIEWER and GRA_ENTRY.
+// VIEWER and GRA_ENTRY.
 void register_screens_to_come(CommandTable&);
 
 }  // namespace quor

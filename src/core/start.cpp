@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/display_mode.h"
 #include "core/frame.h"
 #include "core/input.h"
 #include "core/main_loop.h"
@@ -35,6 +36,7 @@ void start_core(Engine& e) {
   e.services.inner_frame = inner_frame;
   e.services.rebuild_drawables = rebuild_drawables;
   e.services.return_to_story = return_to_story;
+  e.services.switch_window_mode = switch_window_mode;
 }
 
 const char* start_modules(Engine& e) {

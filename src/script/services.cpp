@@ -15,6 +15,7 @@ const char* missing_service(const Services& s) {
   if (!s.auto_save) return "auto_save";
   if (!s.rebuild_drawables) return "rebuild_drawables";
   if (!s.return_to_story) return "return_to_story";
+  if (!s.switch_window_mode) return "switch_window_mode";
   if (!s.inner_frame) return "inner_frame";
   return nullptr;
 }
