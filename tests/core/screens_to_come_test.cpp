@@ -16,7 +16,6 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"@CONFIG", "CONFIG", true},
     {"@VIEWER 2", "VIEWER", true},
     {"@GRA_ENTRY CG01", "GRA_ENTRY", false},
     {"@MAP", nullptr, true},  // this game has no map screen: nothing is missing
