@@ -19,6 +19,7 @@
 #include "kit/bytes.h"
 #include "kit/files.h"
 #include "kit/font.h"
+#include "script/dot_font.h"
 #include "player/save_format.h"
 #include "player/saves.h"
 #include "player/settings_font_list.h"
@@ -27,6 +28,8 @@
 #include "screens/panel.h"
 #include "sound/channels_rig.h"
 #include "support/paths.h"
+#include "support/golden.h"
+#include "support/pinned_font.h"
 #include "support/player_input.h"
 #include "text/text_rig.h"
 
@@ -606,6 +609,88 @@ TEST_F(SettingsTest, StateDumpShowsTheScreenTheFontListAndTheSettings) {
   click_region(1);
   dump = nlohmann::json::parse(dump_engine_state(e))["settings"];
   EXPECT_EQ(dump["lockout"], kSettingsLockoutFrames);
+}
+
+// The screen as the player sees it: radios and switches lit by their
+// fields, knobs at their values, a hovered step button with its bar; then
+// the font list over it in the dot font, with a name hovered, one chosen,
+// bold on and the large size, compared with stored pictures.
+TEST(SettingsGolden, TheScreenAndTheFontListOverIt) {
+  test::TextRig rig([](test::TextRig& r) {
+    use_grid_layout(r.e.config);
+    // 0 outside every control, 1 inside one, 2 on its border.
+    const auto part_at = [](int x, int y) {
+      static const GameConfig c = [] {
+        GameConfig grid;
+        use_grid_layout(grid);
+        return grid;
+      }();
+      for (int region = 0; region < 82; ++region) {
+        std::vector<Rect16> boxes{grid_rect(region)};
+        if (c.settings_region_state[static_cast<std::size_t>(region)] == 2)
+          for (int part : {kSliderMinus, kSliderPlus}) boxes.push_back(step_button_rect(c, grid_rect(region), part));
+        for (const Rect16& b : boxes)
+          if (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2)
+            return x == b.x1 || y == b.y1 || x == b.x2 - 1 || y == b.y2 - 1 ? 2 : 1;
+      }
+      return 0;
+    };
+    const auto paint = [part_at](std::uint32_t inside, std::uint32_t border) {
+      return [=](int x, int y) {
+        const int part = part_at(x, y);
+        if (part == 2) return border;
+        if (part == 1) return inside + (static_cast<std::uint32_t>(x % 62 / 4) << 16);
+        return 0xFF14205Au + (static_cast<std::uint32_t>(x / 16) << 16) + (static_cast<std::uint32_t>(y / 12) << 8);
+      };
+    };
+    r.add_painted("sys_cfg1", 640, 480, paint(0xFF304070, 0xFFA0A0C0));
+    r.add_painted("sys_cfg2", 640, 480, paint(0xFFD0B040, 0xFFFFF0A0));
+    r.add_painted("sys_cfg4", 640, 480, paint(0xFF60A0E0, 0xFFE0F0FF));
+    r.add_painted("sys_cfg3", kKnobWidth, 40, [](int x, int y) {
+      const bool corner = (x == 0 || x == kKnobWidth - 1) && (y == 0 || y == 39);
+      if (corner) return 0x00000000u;  // the knob's corners let the bar through
+      return x == 0 || y == 0 || x == kKnobWidth - 1 || y == 39 ? 0xFFFFFFFFu : 0xFFE04040u;
+    });
+  });
+  ASSERT_TRUE(build_dot_font(rig.kit, rig.e.dot_font)) << "no Japanese font is installed";
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.dot_font.font);
+  Engine& e = rig.e;
+  const int volumes[] = {255, 200, 128, 40, 0};
+  for (int k = 0; k < 5; ++k) rig.g(kSettingMasterVolume + k) = volumes[k];
+  rig.g(kSettingWindowOpacity) = 180;
+  rig.g(kSettingAutoSpeed) = 127;
+  rig.g(kSettingTextSpeed) = 207;
+  rig.g(kSettingInstantText) = 1;
+  rig.g(kSettingSkip) = 2;
+  rig.g(kSettingRightClick) = 4;
+  rig.g(kSettingVoiceOff) = 1;
+  rig.g(kSettingCharacterVoiceOff + 3) = 1;
+  write_variable(e.vars, kCustomOptionVariable, 1);
+  open_settings(e);
+  end_transition(e);
+  const Rect16 music = grid_rect(24);
+  e.state.mouse_x = music.x1 + 2;
+  e.state.mouse_y = music.y2 + 2;
+  hover_settings(e);
+  rig.frame();
+  test::expect_golden(rig.kit, "settings_screen");
+
+  for (const char* name : {"さくら明朝", "こもれびゴシック", "ほしぞら丸ゴシック", "あおば教科書体", "みなも明朝 Ｐ",
+                           "ゆうなぎ角ゴシック 太", "つきよ行書", "はるかぜポップ", "ことのは楷書", "しらべ明朝 等幅",
+                           "とても長い名前の書体ですから途中で切れます", "ABCゴシック", "ﾊﾝｶｸｶﾅ書体", "そよかぜ丸ゴ",
+                           "ともしび明朝", "ひかり隷書", "やまびこゴシック", "うたかた明朝", "しおさい丸ゴ", "はなび楷書"})
+    e.atlas.usable_fonts.push_back(kit::sjis(name));
+  e.atlas.face_name = e.atlas.usable_fonts[2];
+  rig.g(kSettingBoldText) = 1;
+  rig.g(kSettingTextSizeStep) = 1;
+  open_font_list(e);
+  const FontList& f = e.settings.font_list;
+  e.state.mouse_x = f.x + 10;
+  e.state.mouse_y = f.y + 32 + 20 * 4 + 5;  // the fifth name
+  hover_settings(e);
+  ASSERT_EQ(f.hovered, 5);
+  rig.frame();
+  test::expect_golden(rig.kit, "settings_font_list");
 }
 
 }  // namespace
