@@ -15,6 +15,7 @@
 #include "core/state_dump.h"
 #include "core/system_screens.h"
 #include "graphics/cache.h"
+#include "graphics/layers.h"
 #include "graphics/transition.h"
 #include "kit/bytes.h"
 #include "kit/files.h"
@@ -367,16 +368,140 @@ TEST(SettingsSound, TheMusicSwitchStopsTheMusicAndStartsItAgainFromItsBeginning)
   EXPECT_EQ(setting(rig.e.vars, kSettingMusicOff), 0);
   EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_LOOP", 0, 255, true));
 
-  // The voice test button plays "CV_TEST".
-  rig.put("qx_cv", "CV_TEST.ogg", "TEST_HIGH");
-  play_music(rig.e, 0);
-  rig.e.state.mouse_x = centre(28).x;
-  rig.e.state.mouse_y = centre(28).y;
-  hover_settings(rig.e);
-  click_settings(rig.e, kit::kMouseLeft);
-  EXPECT_TRUE(is_voice_playing(rig.e));
-  EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_HIGH", 0, 255));
   EXPECT_TRUE(rig.reports().empty());
+}
+
+// The voice settings reach the voice channel: the voice test button plays
+// "CV_TEST" at the voice slider's volume, or not at all when the voice, or
+// the character whose fragment the name holds, is switched off; the second
+// voice folder is skipped when its switch is off; a click that advances the
+// text leaves the voice on with G63.
+TEST(SettingsSound, TheVoiceSettingsReachTheVoiceChannel) {
+  test::SoundRig rig("settings-voice");
+  use_grid_layout(rig.e.config);
+  rig.e.config.voices[0].name_fragment = "CV_";
+  rig.put("qx_cv", "CV_TEST.ogg", "TEST_HIGH");
+  rig.put("qx_cv2", "CV_TEST.ogg", "TEST_LOW");  // the second voice folder, searched first
+  open_settings(rig.e);
+  end_transition(rig.e);
+  const auto click_at = [&](Point p) {
+    rig.e.state.mouse_x = p.x;
+    rig.e.state.mouse_y = p.y;
+    hover_settings(rig.e);
+    click_settings(rig.e, kit::kMouseLeft);
+  };
+  const auto test_voice = [&] {
+    stop_voice(rig.e);
+    click_at(centre(28));
+  };
+  click_at(centre(25));  // the voice volume at 127: kit volume curve[(255 * 127 / 256) / 8] = 20
+  test_voice();
+  EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_LOW", 0, 20));
+  click_at(centre(72));  // second voice folder off
+  test_voice();
+  EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_HIGH", 0, 20));
+  struct Off {
+    int region;
+    const char* what;
+  } offs[] = {{20, "voice off"}, {32, "character 0 off"}};
+  for (const Off& off : offs) {
+    click_at(centre(off.region));
+    test_voice();
+    EXPECT_FALSE(is_voice_playing(rig.e)) << off.what;
+    click_at(centre(off.region));
+    test_voice();
+    EXPECT_TRUE(is_voice_playing(rig.e)) << off.what << " and on again";
+  }
+  click_at(centre(64));
+  // A story click stops the voice, unless G63 says it goes on.
+  for (int keeps : {0, 1}) {
+    setting(rig.e.vars, kSettingVoiceOnClick) = keeps;
+    play_voice(rig.e, "CV_TEST");
+    on_button_pressed(rig.e, kit::kMouseLeft);
+    EXPECT_EQ(is_voice_playing(rig.e), keeps == 1);
+  }
+  EXPECT_TRUE(rig.reports().empty());
+}
+
+// The fields the screen sets take effect where they are read.
+TEST_F(SettingsTest, FieldsTakeEffectWhereTheyAreRead) {
+  rig.add_picture("HALL", 640, 480, 0xFF204060);
+  struct Case {
+    const char* what;
+    int region;
+    std::function<void()> check;
+  } cases[] = {
+      {"G62 fast background changes", 6, [&] {
+         background_command(e, "HALL", 5, false);
+         EXPECT_EQ(e.state.blocking_visual, kBlockingNone);  // a cut, not a fade
+       }},
+      {"G62 off", 5, [&] {
+         background_command(e, "HALL", 5, false);
+         EXPECT_EQ(e.state.blocking_visual, kBlockingTransition);
+         end_transition(e);
+       }},
+      {"G64 small graphic cache", 10, [&] { EXPECT_EQ(cache_budget_kb(e), 20000); }},
+      {"G65 skip everything", 13, [&] {
+         e.state.already_read = 0;
+         on_key_pressed(e, kKeyLeftCtrl);
+         EXPECT_EQ(e.state.skip_mode, 1);
+         on_key_released(e, kKeyLeftCtrl);
+       }},
+      {"G65 read text only", 11, [&] {
+         on_key_pressed(e, kKeyLeftCtrl);
+         EXPECT_EQ(e.state.skip_mode, 0);
+       }},
+      {"G54 read text in the normal colour", 74, [&] {
+         e.state.already_read = 1;
+         EXPECT_EQ(message_colour(e), kTextWhite);
+       }},
+      {"G54 off", 73, [&] { EXPECT_EQ(message_colour(e), kTextRead); }},
+      {"G67 window opacity", 29, [&] {
+         rig.sys(kWindowShownVariable) = 1;
+         int frame = 0, text = 0;
+         advance_window_fade(e, frame, text);
+         EXPECT_EQ(frame, 127);
+         EXPECT_EQ(text, 255);
+       }},
+      {"G69 auto speed", 71, [&] {
+         toggle_auto(e);
+         EXPECT_EQ(e.state.auto_mode, (255 - 127) / 16 + 1);
+         toggle_auto(e);
+       }},
+      {"G66 right click: settings", 18, [&] {
+         hand.press(300, 200, kit::kMouseRight);
+         EXPECT_TRUE(open());
+         close_settings(e, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_screen();
+    click_region(c.region);
+    click_region(64);
+    ASSERT_FALSE(open());
+    c.check();
+  }
+}
+
+// Bold from the font list, once applied, makes every glyph heavier.
+TEST_F(SettingsTest, BoldAppliedFromTheFontListThickensTheGlyphs) {
+  e.atlas.usable_fonts = {e.atlas.face_name};
+  const auto ink = [&] {
+    const std::uint8_t* planes = glyph_planes(e, 0x82A0);  // あ
+    int sum = 0;
+    for (int i = 0; i < e.atlas.cell * e.atlas.cell; ++i) sum += planes[i];
+    return sum;
+  };
+  const int regular = ink();
+  open_screen();
+  click_region(30);
+  const FontList& f = e.settings.font_list;
+  click({f.x + 10, f.y + 10});   // bold
+  click({f.x + 160, f.y + 10});  // apply
+  ASSERT_FALSE(f.open);
+  EXPECT_EQ(g(kSettingBoldText), 1);
+  EXPECT_GT(ink(), regular * 11 / 10);
 }
 
 TEST_F(SettingsTest, DrawsLitRegionsTheHoveredControlAndTheKnobs) {
