@@ -12,6 +12,8 @@ set(DEMO_PICTURES
   TITLE MAP_HILL MAP_HILL_LIT
   win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2
   sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2)
+# The settings screen: the screen, its lit version, the slider knob, the hover version.
+list(APPEND DEMO_PICTURES sys_cfg1 sys_cfg2 sys_cfg3 sys_cfg4)
 # Quick buttons 1-10, 12 (quit) and 16, each as normal (A), hovered (B) and on (C).
 foreach(button 01 02 03 04 05 06 07 08 09 10 12 16)
   list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)
