@@ -173,6 +173,34 @@ TEST_F(SettingsTest, HoverFindsTheFirstRegionAndTheStepButtons) {
   }
 }
 
+// The regions, step buttons and pictures are the game's: none of them can
+// make the screen read or write outside an image or divide by nothing.
+TEST_F(SettingsTest, HostileLayoutsOpenHoverDrawAndCloseSafely) {
+  const Rect16 hostile[] = {{600, 400, 100, 50}, {630, 470, 32767, 32767}, {-100, -100, 5, 5},
+                            {300, 200, 301, 201}, {0, 0, 0, 0}};
+  rig.add_picture("sys_cfg3", 700, 40, kKnob);  // a knob wider than every bar
+  e.config.custom_options[1].variable_code = 65535;  // names no variable
+  for (int region = 0; region < 82; ++region)
+    e.config.settings_regions[static_cast<std::size_t>(region)] = hostile[region % std::size(hostile)];
+  e.config.settings_regions[81] = {-32768, -32768, 32767, 32767};  // a slider over everything
+  e.config.slider_step_buttons = {-32768, 32767, 32767, -32768, 32767, 32767};
+  for (int field = 52; field < 100; ++field) g(field) = field % 2 == 0 ? -5000 : 5000;
+  g(kSettingWindowMode) = 0;
+  open_screen();
+  for (int y = -20; y < 500; y += 37) {
+    for (int x = -20; x < 660; x += 41) {
+      hand.move(x, y);
+      hand.press(x, y, kit::kMouseLeft);
+      if (!open()) open_screen();
+      if (e.settings.font_list.open) click({x, y});
+      e.settings.lockout = 0;
+      rig.frame();
+    }
+  }
+  close_settings(e, true);
+  EXPECT_FALSE(open());
+}
+
 TEST_F(SettingsTest, ClicksSetRadiosFlipSwitchesAndMoveSliders) {
   struct Case {
     int region, field, value;
