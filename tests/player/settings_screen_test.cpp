@@ -395,6 +395,14 @@ TEST(SettingsSound, TheMusicSwitchStopsTheMusicAndStartsItAgainFromItsBeginning)
   click_switch();
   EXPECT_EQ(setting(rig.e.vars, kSettingMusicOff), 0);
   EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_LOOP", 0, 255, true));
+  // The music slider changes the playing music at once (after the mixer's
+  // 256-frame ramp): 127 is kit volume curve[(255 * 127 / 256) / 8] = 20.
+  rig.e.state.mouse_x = centre(24).x;
+  rig.e.state.mouse_y = centre(24).y;
+  hover_settings(rig.e);
+  click_settings(rig.e, kit::kMouseLeft);
+  rig.mix(256);
+  EXPECT_TRUE(test::plays(rig.mix(1000), "TEST_LOOP", 1256, 20, true));
 
   EXPECT_TRUE(rig.reports().empty());
 }
@@ -705,6 +713,7 @@ TEST_F(SettingsTest, OpenersAndTheWaysOut) {
     // Going back to the story closes it keeping the changes.
     return_to_story(e);
     EXPECT_FALSE(open());
+    EXPECT_EQ(e.state.scene_mode, kSceneStory);
     EXPECT_EQ(g(kSettingBacklogStyle), 1);
     EXPECT_EQ(saved_g(kSettingBacklogStyle), 1);
     EXPECT_EQ(e.settings.pictures[kSettingsPictureScreen].image, kit::kNoHandle);  // everything released
