@@ -23,6 +23,8 @@ list(APPEND DEMO_PICTURES
 foreach(thumbnail BG_HILL BG_STREET BG_SKY CG_PROMISE BG_SCROLL_TALL BG_SCROLL_WIDE CG_STARS SC_HILL SC_STARS)
   list(APPEND DEMO_PICTURES THM1_${thumbnail} THM2_${thumbnail})
 endforeach()
+# The settings screen: the screen, its lit version, the slider knob, the hover version.
+list(APPEND DEMO_PICTURES sys_cfg1 sys_cfg2 sys_cfg3 sys_cfg4)
 # Quick buttons 1-10, 12 (quit) and 16, each as normal (A), hovered (B) and on (C).
 foreach(button 01 02 03 04 05 06 07 08 09 10 12 16)
   list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)

@@ -15,6 +15,7 @@
 #include "script/interpreter_state.h"
 #include "player/player_state.h"
 #include "player/save_screen_state.h"
+#include "player/settings_state.h"
 #include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
@@ -44,7 +45,6 @@ struct Engine {
   EngineOptions options;
   EngineState state;
   CoreInput input;
-  ScreensToCome screens_to_come;
   VariableBanks vars;
   GameConfig config;
   kit::Registry registry;
@@ -71,6 +71,7 @@ struct Engine {
   Saves saves;
   SaveScreen save_screen;
   Viewer viewer;
+  Settings settings;
 };
 
 }  // namespace quor

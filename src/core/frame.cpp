@@ -6,6 +6,7 @@
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
 #include "player/save_screen.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "screens/staff_roll.h"
@@ -64,7 +65,10 @@ void compose_frame(Engine& e) {
     end_scene_effects(e);  // nothing of the scene is drawn to run them
   } else {
     transition_runs = draw_running_scene(e);
-    if (transition_runs) draw_save_screen(e);  // over the scene, under the dialog and the panel
+    if (transition_runs) {  // the overlay screens: over the scene, under the dialog and the panel
+      draw_save_screen(e);
+      draw_settings(e);
+    }
   }
   draw_system_screens(e);
   if (transition_runs) {
@@ -82,6 +86,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   rebuild_object_drawables(e);
   rebuild_save_screen_drawables(e);
   rebuild_viewer_drawables(e);
+  rebuild_settings_drawables(e);
   rebuild_dialog_drawables(e);
   rebuild_panel_drawable(e);
   rebuild_roll_drawables(e);

@@ -8,6 +8,7 @@
 #include "graphics/transition.h"
 #include "kit/sjis.h"
 #include "player/save_screen.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "screens/staff_roll.h"
@@ -45,23 +46,24 @@ void start_dropped_script(Engine& e, const std::string& path) {
   change_script(e, *name, false);
 }
 
-// The window menu's commands, in the order they are asked for. The
-// settings screen is wired as it lands (docs/input.md).
+// The window menu's commands, in the order they are asked for.
 bool read_window_menu(Engine& e) {
   struct Command {
     const char* caption;
     int question;     // the dialog it opens, or 0
     int save_screen;  // the save screen's mode it opens, or -1
+    bool settings;    // opens the settings screen
   };
   static constexpr Command kCommands[] = {
-      {"セーブ", 0, kSaveScreenSave}, {"ロード", 0, kSaveScreenLoad}, {"設定", 0, -1},
-      {"回想終了", kDialogEndRecollection, -1}, {"タイトルへ戻る", kDialogBackToTitle, -1},
-      {"ゲーム終了", kDialogQuit, -1},
+      {"セーブ", 0, kSaveScreenSave, false}, {"ロード", 0, kSaveScreenLoad, false}, {"設定", 0, -1, true},
+      {"回想終了", kDialogEndRecollection, -1, false}, {"タイトルへ戻る", kDialogBackToTitle, -1, false},
+      {"ゲーム終了", kDialogQuit, -1, false},
   };
   for (const Command& command : kCommands) {
     if (!kit::menu_was_chosen(e.kit, kit::sjis(command.caption))) continue;
     if (command.question != 0) ask(e, command.question);
     if (command.save_screen >= 0) open_save_screen(e, command.save_screen);
+    if (command.settings) open_settings(e);
     return true;
   }
   return false;
@@ -164,8 +166,10 @@ int press_on_overlay(Engine& e, int bits) {
   switch (s.overlay) {
     case kOverlayWindowHidden: return show_hidden_window(e) ? 1 : 0;
     case kOverlayBacklog:
-    case kOverlayWindowBacklog:
-    case kOverlaySettings: return 1;  // their press handlers are wired as the screens land
+    case kOverlayWindowBacklog: return 1;  // their press handlers are wired as the screens land
+    case kOverlaySettings:
+      click_settings(e, bits);
+      return 1;
     case kOverlaySaveLoad:
       click_save_screen(e, bits);
       return 1;
@@ -288,7 +292,8 @@ void on_mouse_moved(Engine& e) {
   const EngineState& s = e.state;
   if (s.dialog_kind != kDialogNone) return hover_dialog(e);
   if (s.overlay == kOverlaySaveLoad) return hover_save_screen(e);
-  if (s.overlay == kOverlayBacklog || s.overlay == kOverlaySettings) return;
+  if (s.overlay == kOverlaySettings) return hover_settings(e);
+  if (s.overlay == kOverlayBacklog) return;
   switch (s.scene_mode) {
     case kSceneStory:
       hover_panel(e);
@@ -391,9 +396,10 @@ bool on_key_released(Engine& e, int code) {
 
 void return_to_story(Engine& e) {
   EngineState& s = e.state;
-  // The backlog and settings screens close themselves once they exist;
-  // until then their overlay is simply dropped.
+  // The backlog closes itself once it exists; until then its overlay is
+  // simply dropped. The settings screen keeps what the player chose.
   if (s.overlay == kOverlaySaveLoad) close_save_screen(e);
+  if (s.overlay == kOverlaySettings) close_settings(e, false);
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySettings) s.overlay = kOverlayNone;
   system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;

@@ -3,6 +3,7 @@
 #include "core/system_screens.h"
 #include "player/save_screen.h"
 #include "player/saves.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "sound/sound.h"
 #include "text/typing.h"
@@ -10,9 +11,9 @@
 
 namespace quor {
 
-// The backlog and settings screens are not built yet; until they are,
-// their actions keep their locks and finish the message being typed, as
-// they will before opening, and open nothing (docs/input.md lists them).
+// The backlog is not built yet; until it is, its action finishes the
+// message being typed, as it will before opening, and opens nothing
+// (docs/input.md lists it).
 void run_quick_action(Engine& e, int n) {
   EngineState& s = e.state;
   if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
@@ -40,6 +41,9 @@ void run_quick_action(Engine& e, int n) {
       finish_typing(e);
       if (save_lock <= 1) open_save_screen(e, kSaveScreenLoad);
       break;
+    case kActionSettings:
+      if (save_lock <= 2) open_settings(e);
+      break;
     case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
     case kActionExtra: finish_typing(e); break;
     case kActionPanic: show_panic(e); break;
@@ -47,7 +51,7 @@ void run_quick_action(Engine& e, int n) {
     case kActionQuit + 1:
     case kActionQuit + 2:
     case kActionQuit + 3: ask_to_quit(e); break;
-    default: break;  // the settings screen
+    default: break;
   }
   update_buttons(e);
   e.window.hovered_button = 0;

@@ -214,6 +214,24 @@ nlohmann::json viewer(const Engine& e) {
   };
 }
 
+// The settings screen: the region and part under the mouse (-1 none), the
+// lock-out, the font list, and the whole settings record G0-G99.
+nlohmann::json settings_screen(const Engine& e) {
+  const Settings& s = e.settings;
+  const FontList& f = s.font_list;
+  nlohmann::json bank = nlohmann::json::array();
+  for (int field = 0; field < 100; ++field) bank.push_back(setting(e.vars, field));
+  return {
+      {"open", e.state.overlay == kOverlaySettings},
+      {"hovered_region", s.hovered - 1},
+      {"hovered_part", s.hovered_part},
+      {"lockout", s.lockout},
+      {"font_list", {{"open", f.open}, {"count", f.count}, {"columns", f.columns}, {"rows", f.rows},
+                     {"position", {f.x, f.y}}, {"hovered", f.hovered}, {"chosen", f.chosen}}},
+      {"g", bank},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -240,6 +258,7 @@ std::string dump_engine_state(const Engine& e) {
       {"dialog", dialog(e)},
       {"save_screen", save_screen(e)},
       {"viewer", viewer(e)},
+      {"settings", settings_screen(e)},
   };
   return out.dump(2) + "\n";
 }

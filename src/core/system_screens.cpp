@@ -6,6 +6,7 @@
 #include "kit/sjis.h"
 #include "player/save_screen.h"
 #include "player/saves.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "script/commands.h"
@@ -37,8 +38,9 @@ void run_bar_entry(Engine& e, int entry) {
     case kBarTitle: ask(e, in_recollection(e) ? kDialogEndRecollection : kDialogBackToTitle); break;
     case kBarSave: open_save_screen(e, kSaveScreenSave); break;
     case kBarLoad: open_save_screen(e, kSaveScreenLoad); break;
+    case kBarSettings: open_settings(e); break;
     case kBarWindow: switch_window_mode(e, 0); break;
-    default: break;  // the settings screen opens here once it exists
+    default: break;
   }
 }
 

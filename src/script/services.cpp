@@ -17,6 +17,7 @@ const char* missing_service(const Services& s) {
   if (!s.end_scene_replay) return "end_scene_replay";
   if (!s.rebuild_drawables) return "rebuild_drawables";
   if (!s.return_to_story) return "return_to_story";
+  if (!s.switch_window_mode) return "switch_window_mode";
   if (!s.inner_frame) return "inner_frame";
   return nullptr;
 }

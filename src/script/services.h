@@ -56,6 +56,9 @@ struct Services {
   // open screen as a return to the story does.
   void (*rebuild_drawables)(Engine&, bool reapply_scene) = nullptr;
   void (*return_to_story)(Engine&) = nullptr;
+  // The settings screen's window-mode radios and its cancel switch the
+  // display (0 done or nothing to change, 1 refused).
+  int (*switch_window_mode)(Engine&, int mode) = nullptr;
   // One frame of input, sound and picture while a
   // blocking effect waits in its own loop; returns the frame-skip count.
   int (*inner_frame)(Engine&) = nullptr;

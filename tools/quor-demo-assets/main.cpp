@@ -9,8 +9,9 @@
 // parts placed by the sprite set list; there are an overlay, object pictures
 // and grey rule pictures for the wipes. The system pictures (window, buttons,
 // choices, click map, title) come from window_pictures.cpp, those of the
-// save and load screen from save_pictures.cpp, the viewer's screens, plates
-// and thumbnails from viewer_pictures.cpp; a name ending in
+// save and load screen from save_pictures.cpp, the settings screen's from
+// settings_pictures.cpp, the viewer's screens, plates and thumbnails from
+// viewer_pictures.cpp; a name ending in
 // ".BMP" is written as that Windows bitmap file instead of a PNG.
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "kit/files.h"
 #include "painter.h"
 #include "save_pictures.h"
+#include "settings_pictures.h"
 #include "viewer_pictures.h"
 #include "window_pictures.h"
 #include "resources/png_io.h"
@@ -251,6 +253,7 @@ std::map<std::string, std::function<Image()>> all_pictures() {
   std::map<std::string, std::function<Image()>> pictures = kSceneryPictures;
   for (NamedPicture& p : window_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : save_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : settings_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : viewer_pictures()) pictures.emplace(p.name, std::move(p.draw));
   // The viewer's thumbnails: "THM2_" plain under the cell, "THM1_" edged in gold.
   for (const ThumbnailSource& t : thumbnail_sources()) {
