@@ -90,7 +90,8 @@ layout_b = [32, 40, 32, 4, 1160, 216, 60, 494, 1080, 170, 44, 18]
 # frame), name area width, name area height, name x, name y (inside the
 # plate). A name area of 0 x 0 shows no speaker names.
 name_plate = [220, 44, 28, -38, 200, 40, 14, 2]
-# 1: the name is drawn without a plate, and only with its own message.
+# 1: the name is drawn without a plate, at the name x and y from the
+# window's top-left.
 name_only = 0
 
 # The click-wait icon (picture sys_clickw, its frames side by side): the
