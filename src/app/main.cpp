@@ -22,7 +22,7 @@ int play(const quor::EngineOptions& options) {
   // A missing configuration ends silently, as a player expects of a game
   // started from its folder; with --debug the reason is printed.
   if (result == quor::RunResult::NoConfig && options.debug)
-    std::fprintf(stderr, "quor: no _CONFIG.QRX in the game folder\n");
+    std::fprintf(stderr, "quor: %s\n", quor::no_config_reason(engine).c_str());
   if (result == quor::RunResult::BadOption) {
     std::fprintf(stderr, "quor: --key must be 16 printable ASCII characters\n");
     return 2;

@@ -1,6 +1,7 @@
 #include "core/run.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "core/frame.h"
@@ -50,6 +51,16 @@ RunResult run_engine(Engine& e) {
   run_main_loop(e);
   stop_engine(e);
   return result;
+}
+
+std::string no_config_reason(const Engine& e) {
+  if (e.state.current_dir.empty()) {  // the game folder could not be entered
+    const std::string dir = e.options.game_dir.empty() ? std::string("of the registry's GAME_SET_DIR")
+                                                       : std::filesystem::absolute(e.options.game_dir).string();
+    return "the game folder " + dir + " cannot be opened";
+  }
+  return std::string("no ") + kConfigFileName + " in " + e.state.current_dir +
+         " (looked for in any letter case; quor-config build makes it)";
 }
 
 RunResult run_engine_showing_failures(Engine& e) {

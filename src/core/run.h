@@ -2,6 +2,8 @@
 // The engine's entry sequence: refuse a second copy, read the configuration,
 // set up the window, run the second start-up stage and the frame loop, then
 // store the system data and shut the kit down.
+#include <string>
+
 #include "core/engine.h"
 
 namespace quor {
@@ -30,6 +32,10 @@ RunResult run_engine_showing_failures(Engine&);
 RunResult start_engine(Engine&);
 // The end steps: system data stored, report log written, kit shut down, lock released.
 void stop_engine(Engine&);
+
+// Why RunResult::NoConfig came, for the programs that say it: the folder
+// that does not open, or where "_CONFIG.QRX" was looked for.
+std::string no_config_reason(const Engine&);
 
 // Rebuilds everything drawable after the kit lost its drawables.
 void restore_drawables(Engine&);

@@ -160,11 +160,19 @@ void fatal_startup_message(Engine& e, std::string_view message) {
   const EngineState& s = e.state;
   kit::set_draw_target(e.kit, kit::kBackBuffer);
   kit::clear_target(e.kit);
-  kit::set_default_font_size(e.kit, 24);
+  // 24 pixels, made smaller until the box fits the screen: the archive
+  // message is 29 characters, wider than a 640-pixel screen at 24.
+  constexpr int kMessageSize = 24, kSmallestSize = 10, kBoxMargin = 100;
+  int size = kMessageSize;
+  kit::set_default_font_size(e.kit, size);
   int w = kit::text_width(e.kit, message);
+  while (w + kBoxMargin > s.screen_width && size > kSmallestSize) {
+    kit::set_default_font_size(e.kit, --size);
+    w = kit::text_width(e.kit, message);
+  }
   kit::set_blend(e.kit, kit::Blend::None, 255);
-  kit::fill_rect(e.kit, (s.screen_width - w - 100) / 2, s.screen_height / 2 - 50,
-                 (s.screen_width + w + 100) / 2, s.screen_height / 2 + 50, 0x808080);
+  kit::fill_rect(e.kit, (s.screen_width - w - kBoxMargin) / 2, s.screen_height / 2 - 50,
+                 (s.screen_width + w + kBoxMargin) / 2, s.screen_height / 2 + 50, 0x808080);
   kit::draw_text(e.kit, (s.screen_width - w) / 2, s.screen_height / 2 - 10, message, 0xFFFFFF);
   kit::present(e.kit);
   // Wait for a newly pressed key or button; keep presenting so the window

@@ -139,6 +139,13 @@ int get_aged_entry(Engine& e, std::span<PartEntry> entries, std::string_view nam
   return victim;
 }
 
+// A picture the game asked for by name and no archive holds. (A picture
+// that is there but does not decode was reported by the archive.)
+void report_missing_picture(Engine& e, std::string_view name) {
+  kit::report_missing(e.kit.reporter, "GRA:" + std::string(name) + kit::sjis(" がない"),
+                      volumes_looked_in(e.archives.pictures));
+}
+
 }  // namespace
 
 std::string normalise_graphic_name(NameKind kind, std::string_view name) {
@@ -193,6 +200,7 @@ int load_graphic(Engine& e, std::string_view name, int& width, int& height) {
   }
   evict_over_budget(e);
   int image = load_uncached_picture(e, name);
+  if (image == kit::kNoHandle && !picture_in_archives(e.archives, name)) report_missing_picture(e, name);
   kit::Image* pixels = kit::find_image(e.kit.images, image);
   if (pixels == nullptr || pixels->indexed) {
     kit::delete_image(e.kit.images, image);

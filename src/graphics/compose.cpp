@@ -163,7 +163,7 @@ int compose_background_image(Engine& e, std::string_view given) {
   const std::vector<std::string>& list = e.graphic_cache.background_sets;
   int header = find_set(list, name);
   if (header < 0) {
-    report_missing_set(e, name);
+    report_missing_set(e, name, kBackgroundSetScript);
     kit::delete_image(e.kit.images, image);
     return kit::kNoHandle;
   }

@@ -58,7 +58,7 @@ bool show_background_set(Engine& e, const std::string& name) {
   Layers& l = e.layers;
   int header = find_set(e.graphic_cache.background_sets, name);
   if (header < 0) {
-    report_missing_set(e, name);
+    report_missing_set(e, name, kBackgroundSetScript);
     return false;
   }
   std::vector<SetEntry> entries = set_entries(e.graphic_cache.background_sets, header, kBackgroundEntries);
@@ -125,7 +125,7 @@ void show_sprite_slot(Engine& e, int i) {
   slot.opacity = 255;
   int header = find_set(e.graphic_cache.sprite_sets, name);
   if (header < 0) {
-    report_missing_set(e, name);
+    report_missing_set(e, name, kSpriteSetScript);
     return;
   }
   std::vector<SetEntry> entries = set_entries(e.graphic_cache.sprite_sets, header, kSpriteEntries);

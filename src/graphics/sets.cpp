@@ -21,7 +21,8 @@ std::vector<std::string> load_rule_strings(Engine& e, std::string_view script) {
   std::string error;
   if (!load_script_entry(e.archives, script, bytes, e.kit.reporter) ||
       !parse_script_entry(bytes, entry, error)) {
-    kit::report(e.kit.reporter, kit::sjis("スクリプト") + std::string(script) + kit::sjis("がない"));
+    kit::report_missing(e.kit.reporter, kit::sjis("スクリプト") + std::string(script) + kit::sjis("がない"),
+                        volumes_looked_in(e.archives.scripts));
     return {};
   }
   return set_list_from_strings(entry.strings);
@@ -30,8 +31,8 @@ std::vector<std::string> load_rule_strings(Engine& e, std::string_view script) {
 }  // namespace
 
 void load_set_lists(Engine& e) {
-  e.graphic_cache.sprite_sets = load_rule_strings(e, "_sprset");
-  e.graphic_cache.background_sets = load_rule_strings(e, "_bgset");
+  e.graphic_cache.sprite_sets = load_rule_strings(e, kSpriteSetScript);
+  e.graphic_cache.background_sets = load_rule_strings(e, kBackgroundSetScript);
 }
 
 int find_set(const std::vector<std::string>& list, std::string_view name) {
@@ -60,8 +61,9 @@ std::vector<SetEntry> set_entries(const std::vector<std::string>& list, int head
   return entries;
 }
 
-void report_missing_set(Engine& e, std::string_view name) {
-  kit::report(e.kit.reporter, "GRA:" + std::string(name) + kit::sjis(" がない"));
+void report_missing_set(Engine& e, std::string_view name, std::string_view set_script) {
+  kit::report_missing(e.kit.reporter, "GRA:" + std::string(name) + kit::sjis(" がない"),
+                      "the sets of " + std::string(set_script) + " (a line \"" + kit::sjis_to_utf8(name) + "\")");
 }
 
 }  // namespace quor

@@ -35,7 +35,13 @@ struct SetEntry {
 // Up to `max_entries` entry lines after the header at `header`.
 std::vector<SetEntry> set_entries(const std::vector<std::string>& list, int header, int max_entries);
 
-// Reports "GRA:" + name + " がない" for a set that no list holds.
-void report_missing_set(Engine&, std::string_view name);
+// Where the sets are written: sprites and faces in "_sprset", backgrounds
+// in "_bgset".
+inline constexpr std::string_view kSpriteSetScript = "_sprset";
+inline constexpr std::string_view kBackgroundSetScript = "_bgset";
+
+// Reports "GRA:" + name + " がない" for a set that the list of `set_script`
+// does not hold.
+void report_missing_set(Engine&, std::string_view name, std::string_view set_script);
 
 }  // namespace quor

@@ -1,5 +1,6 @@
 #include "resources/archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -196,19 +197,49 @@ void report_volume(kit::Reporter& reporter, const std::string& path, const std::
   kit::report(reporter, "ARCHIVE " + file_name_of(path) + ": " + error);
 }
 
+// The archive files of a folder, for a report of a missing one: a wrongly
+// named archive is then plain to see.
+std::string archive_files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.ends_with(".qrx")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out.empty() ? "no .qrx file" : out;
+}
+
+void report_missing_volume(kit::Reporter& reporter, const std::string& game_dir, const std::string& second_dir,
+                           const std::string& name) {
+  std::string where = game_dir + " (holding " + archive_files_in(game_dir) + ")";
+  if (!second_dir.empty()) where += " and " + second_dir + " (holding " + archive_files_in(second_dir) + ")";
+  kit::report_missing(reporter, "ARCHIVE " + name + ": not found in any letter case", where);
+}
+
 // Opens one script or picture volume; false only when volume 1 is required
 // and cannot be opened.
 bool open_volume(ArchiveVolume& volume, ArchiveKind kind, const std::string& game_dir, const std::string& second_dir,
                  const std::string& name, bool first, kit::Reporter& reporter) {
   volume = ArchiveVolume{};
   const auto path = choose_file(game_dir, second_dir, name, true);
-  if (!path) return true;
+  if (!path) {
+    if (first) report_missing_volume(reporter, game_dir, second_dir, name);
+    return true;
+  }
   std::string error;
   bool could_open = false;
   if (read_archive_index(path->string(), kind, volume, error, &could_open)) return true;
   const std::string kept_path = volume.path;
   volume = ArchiveVolume{};
-  if (could_open) report_volume(reporter, kept_path, error);
+  if (could_open)
+    report_volume(reporter, kept_path, error);
+  else if (first)
+    report_missing_volume(reporter, game_dir, second_dir, name);
   return could_open || !first;
 }
 
@@ -329,6 +360,20 @@ bool load_script_entry(const Archives& archives, std::string_view name, std::vec
     if (read_mark_base) *read_mark_base = volume.read_mark_bases[static_cast<std::size_t>(index)];
     return true;
   }
+  return false;
+}
+
+std::string volumes_looked_in(std::span<const ArchiveVolume> volumes) {
+  std::string out;
+  for (auto it = volumes.rbegin(); it != volumes.rend(); ++it)  // the order of a lookup
+    if (it->present) out += (out.empty() ? "" : ", ") + it->path;
+  return out.empty() ? "no archive of this kind is open" : out;
+}
+
+bool picture_in_archives(const Archives& archives, std::string_view name) {
+  if (picture_listed_by_name(archives, name)) return true;
+  for (const ArchiveVolume& volume : archives.pictures)
+    if (find_archive_entry(volume, name) >= 0) return true;
   return false;
 }
 

@@ -120,6 +120,8 @@ bool read_archive_entry(const ArchiveVolume& volume, int index, std::vector<std:
 // volume 1 or picture volume 1 is missing from the game folder while no second
 // data folder is set, or is found but cannot be opened; kArchivesOpen
 // otherwise (a volume 1 that opens but fails its header check is absent).
+// A volume 1 that is not found is reported missing with the folders looked
+// in and the archive files that are there.
 int open_archives(Archives& archives, const std::string& game_dir, const std::string& second_data_dir,
                   kit::Reporter& reporter);
 
@@ -149,6 +151,14 @@ bool parse_script_entry(std::span<const std::uint8_t> entry, ScriptEntry& out, s
 // slot (reported).
 bool load_script_entry(const Archives& archives, std::string_view name, std::vector<std::uint8_t>& out,
                        kit::Reporter& reporter, std::int32_t* read_mark_base = nullptr);
+
+// Where a lookup in `volumes` looks, for a report of something missing: the
+// files of the volumes present, or "no archive of this kind is open".
+std::string volumes_looked_in(std::span<const ArchiveVolume> volumes);
+
+// True when a picture volume or the picture-name archive holds `name`: a
+// picture that fails to load then is damaged, not missing.
+bool picture_in_archives(const Archives& archives, std::string_view name);
 
 // True when the picture-name archive lists `name`.
 bool picture_listed_by_name(const Archives& archives, std::string_view name);

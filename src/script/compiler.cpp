@@ -21,6 +21,10 @@ void report(State& state, std::string_view message_utf8, std::string_view detail
   report(state, kit::sjis(message_utf8) + std::string(detail_sjis));
 }
 
+void warn(State& state, std::string_view message_utf8, std::string_view detail_sjis) {
+  state.warnings.push_back({state.line, kit::sjis(message_utf8) + std::string(detail_sjis)});
+}
+
 void put_u8(State& state, int value) { state.code.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
 
 void put_u16(State& state, int value) { kit::append_u16(state.code, static_cast<std::uint32_t>(value)); }
@@ -165,7 +169,8 @@ std::string scanned_line(std::string_view raw) {
 
 // Reserves the option table of the choice command on the current line:
 // one slot per option line of the block that follows, one for its close.
-void put_option_table(State& state, std::string_view line) {
+// Returns the number of option lines.
+int put_option_table(State& state, std::string_view line) {
   const auto& lines = *state.lines;
   int count_at = static_cast<int>(state.code.size());
   put_u8(state, 0);
@@ -195,6 +200,7 @@ void put_option_table(State& state, std::string_view line) {
     report(state, "ブロック { } がおかしい。", line);
   }
   put_u16(state, 0);
+  return count;
 }
 
 enum class ChoiceWord { none, select, switch_, clickmap };
@@ -226,11 +232,18 @@ void compile_choice(State& state, ChoiceWord word, std::string_view line) {
       break;
     case ChoiceWord::none: break;
   }
-  put_option_table(state, line);
+  const int options = put_option_table(state, line);
   end_record(state);
+  // A menu or a click map needs something to choose; SWITCH without options
+  // simply goes on after its block.
+  if (options == 0 && word != ChoiceWord::switch_) warn(state, "選択肢が一つもない: ", line);
 }
 
-void compile_option(State& state, std::string_view line) {
+void compile_option(State& state, std::string_view line, bool in_a_table) {
+  // Only the option scan of a choice command puts a line in a menu: one it
+  // did not see (outside every choice block, or indented with blanks) is
+  // run in sequence, where it only jumps to the end of a block.
+  if (!in_a_table) warn(state, "選択肢ブロックの表にない選択肢の行: ", line);
   std::string_view text = line.substr(1);
   std::string_view condition;
   bool has_condition = text.starts_with('(');
@@ -276,7 +289,7 @@ void compile_message(State& state, std::string_view line) {
   state.message_needs_wait = mark == 0;
 }
 
-void compile_prepared_line(State& state, const std::string& line) {
+void compile_prepared_line(State& state, const std::string& line, bool option_slot_filled) {
   switch (line_kind(line)) {
     case LineKind::empty: break;
     case LineKind::comment: simple_record(state, RecordKind::comment, {reused_string(state, line)}); break;
@@ -298,7 +311,7 @@ void compile_prepared_line(State& state, const std::string& line) {
       put_expression(state, std::string_view(line).substr(1));
       end_record(state);
       break;
-    case LineKind::option: compile_option(state, line); break;
+    case LineKind::option: compile_option(state, line, option_slot_filled); break;
     case LineKind::speaker: compile_speaker(state, line); break;
     case LineKind::line_wait: simple_record(state, RecordKind::line_wait); break;
     case LineKind::page_wait: simple_record(state, RecordKind::page_wait); break;
@@ -308,13 +321,14 @@ void compile_prepared_line(State& state, const std::string& line) {
   }
 }
 
-void patch_fixups_for_line(State& state) {
+// Fills the option-table slots waiting for this line; false when none did.
+bool patch_fixups_for_line(State& state) {
   int here = static_cast<int>(state.code.size());
-  std::erase_if(state.fixups, [&](const Fixup& fixup) {
-    if (fixup.line != state.line) return false;
-    patch_u16(state, fixup.slot, here);
-    return true;
-  });
+  return std::erase_if(state.fixups, [&](const Fixup& fixup) {
+           if (fixup.line != state.line) return false;
+           patch_u16(state, fixup.slot, here);
+           return true;
+         }) > 0;
 }
 
 void compile_code_line(State& state, std::string line) {
@@ -328,8 +342,8 @@ void compile_code_line(State& state, std::string line) {
     put_record(state, state.options->no_wait ? RecordKind::no_op : RecordKind::page_wait);
     end_record(state);
   }
-  patch_fixups_for_line(state);
-  compile_prepared_line(state, prepare_line(line));
+  const bool slot_filled = patch_fixups_for_line(state);
+  compile_prepared_line(state, prepare_line(line), slot_filled);
 }
 
 }  // namespace
@@ -381,11 +395,16 @@ CompileResult compile_script(std::string_view source, const CompileOptions& opti
   script.source_line_count = source_line_count;
   result.bytes = write_compiled_script(script);
   result.errors = std::move(state.errors);
+  result.warnings = std::move(state.warnings);
   return result;
 }
 
 std::string format_compile_error(std::string_view source_path, const CompileError& error) {
   return std::string(source_path) + "(" + std::to_string(error.line) + "):(COMPILE) " + error.message;
+}
+
+std::string format_compile_warning(std::string_view source_path, const CompileError& warning) {
+  return std::string(source_path) + "(" + std::to_string(warning.line) + "):(WARNING) " + warning.message;
 }
 
 std::string compiled_path_for(std::string_view source_path) {

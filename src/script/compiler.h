@@ -17,6 +17,11 @@
 //   without a picture name and for a label beyond the 256th.
 // - Letter case is changed only for single-byte letters outside double-byte
 //   characters.
+// - Warnings name lines that compile but cannot do what they look like:
+//   a SELECT or CLICKMAP block without option lines (a menu with nothing to
+//   choose), and an option line that belongs to no choice block's table
+//   (outside every block, or indented with blanks, which the option scan
+//   does not see). They change nothing in the output.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,6 +46,7 @@ struct CompileError {
 struct CompileResult {
   std::vector<std::uint8_t> bytes;  // the compiled script file
   std::vector<CompileError> errors;
+  std::vector<CompileError> warnings;  // the output is as without them
   bool writable = true;             // false: the script does not fit the format
 };
 
@@ -48,6 +54,8 @@ CompileResult compile_script(std::string_view source, const CompileOptions& opti
 
 // "SOURCE(LINE):(COMPILE) MESSAGE", the form in which compile errors are shown.
 std::string format_compile_error(std::string_view source_path, const CompileError& error);
+// "SOURCE(LINE):(WARNING) MESSAGE", the same form for a warning.
+std::string format_compile_warning(std::string_view source_path, const CompileError& warning);
 
 // The compiled file of a source: its path with the last character replaced by
 // "CMP" ("START.S" -> "START.CMP").

@@ -60,6 +60,7 @@ struct State {
   int kind_offset = 0;   // kind byte of the open record
 
   std::vector<CompileError> errors;
+  std::vector<CompileError> warnings;
   bool code_too_large_reported = false;
   bool too_many_strings_reported = false;
 };
@@ -67,6 +68,8 @@ struct State {
 void report(State& state, std::string message_sjis);
 // A message of the source format given as UTF-8, followed by Shift_JIS text.
 void report(State& state, std::string_view message_utf8, std::string_view detail_sjis);
+// A warning of the current line: a message given as UTF-8, then Shift_JIS text.
+void warn(State& state, std::string_view message_utf8, std::string_view detail_sjis);
 
 void put_u8(State& state, int value);
 void put_u16(State& state, int value);

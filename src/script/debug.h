@@ -38,6 +38,11 @@ std::string format_report(int kind, std::string_view name, int line, std::string
 void report_script_error(Engine&, std::string_view before_utf8, std::string_view middle_sjis = {},
                          std::string_view after_utf8 = {});
 
+// The same for a file or entry the script asked for and nobody found: the
+// reporter also says where it was looked for (kit::report_missing).
+void report_missing_script_file(Engine&, std::string_view before_utf8, std::string_view middle_sjis,
+                                std::string_view after_utf8, std::string_view looked_in_utf8);
+
 // True when sprite slot `slot` is skipped in this frame: watch entry 21 holds
 // slot + 3 (WATCH 21 with the operand code slot + 2) and (frame counter >> 3) & 3
 // is 0.

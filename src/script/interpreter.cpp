@@ -64,6 +64,11 @@ bool load_quietly(Engine& e, std::string_view name, int slot) {
   return true;
 }
 
+// Where a script is looked for, for the report of a missing one.
+std::string scripts_looked_in(const Engine& e) {
+  return volumes_looked_in(e.archives.scripts) + " (compiled scripts named without .CMP, any letter case)";
+}
+
 bool story_can_run(const EngineState& s) {
   return s.scene_mode == kSceneStory && s.text_wait == kWaitNone && s.wait_timer == 0 && s.blocking_visual == 0 &&
          s.dialog_kind == 0;
@@ -160,7 +165,7 @@ void create_script_slots(Engine& e) {
 int load_script(Engine& e, std::string_view name, int slot) {
   if (slot < 0 || slot >= kScriptSlotCount) return -1;
   if (load_quietly(e, name, slot)) return 0;
-  report_script_error(e, "スクリプト", name, "がない");
+  report_missing_script_file(e, "スクリプト", name, "がない", scripts_looked_in(e));
   return -1;
 }
 
@@ -200,7 +205,7 @@ int change_script(Engine& e, std::string_view target, bool push) {
   }
   if (!load_quietly(e, name, kStorySlot)) {
     if (push) set_call_level(e, caller_level);
-    report_script_error(e, "スクリプト(", name, ")がない");
+    report_missing_script_file(e, "スクリプト(", name, ")がない", scripts_looked_in(e));
     return -1;
   }
   if (!label.empty()) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "kit/sjis.h"
 #include "script/debug.h"
 #include "sound/sound.h"
 #include "sound/sound_internal.h"
@@ -43,6 +44,15 @@ bool character_entry_in_use(const GameConfig& config, int k) {
   return !config.voices[k].name_fragment.empty() && r.x1 > 0 && r.y1 > 0 && r.x2 > 0 && r.y2 > 0;
 }
 
+// Where a voice or effect was looked for: NAME.ogg in the folders, the
+// latest first, as the search goes.
+std::string folders_looked_in(const std::array<std::string, 3>& folders, std::string_view name) {
+  std::string where;
+  for (int folder = 2; folder >= 0; --folder)
+    if (!folders[folder].empty()) where += (where.empty() ? "" : ", ") + folders[folder];
+  return kit::sjis_to_utf8(name) + ".ogg in " + (where.empty() ? std::string("no folder") : where);
+}
+
 struct OnceChannel {
   int Sound::*handle;
   int off_setting;
@@ -71,7 +81,7 @@ void play_once(Engine& e, const OnceChannel& channel, std::string_view name) {
     found = find_sound(e, folders, std::string(name) + "X", skip_folder1);
   if (found < 0) found = find_sound(e, folders, name, skip_folder1);
   if (found < 0) {
-    report_script_error(e, channel.report_prefix, name, " がない");
+    report_missing_script_file(e, channel.report_prefix, name, " がない", folders_looked_in(folders, name));
     return;
   }
   handle = found;
@@ -123,7 +133,7 @@ void play_loop_effect(Engine& e, std::string_view wanted) {
   }
   const int handle = find_sound(e, e.archives.effect_folders, name, false);
   if (handle < 0) {
-    report_script_error(e, "SE: ", name, " がない");
+    report_missing_script_file(e, "SE: ", name, " がない", folders_looked_in(e.archives.effect_folders, name));
     return;
   }
   Sound& s = e.sound;

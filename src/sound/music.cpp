@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "kit/sjis.h"
 #include "sound/sound.h"
 #include "sound/sound_internal.h"
 
@@ -46,7 +47,13 @@ void start_archive_music(Engine& e, int number) {
   stop_wady_stream(s.stream, audio);
   if (music_off(e)) return;
   MusicEntry entry;
-  if (!find_music_entry(e.archives, number, entry, e.kit.reporter)) return;  // missing: silence
+  // A number the game has no piece for is silent, and no error: noted only.
+  if (!find_music_entry(e.archives, number, entry, e.kit.reporter)) {
+    if (find_archive_entry(e.archives.music, music_entry_name(number)) < 0)
+      kit::note_missing(e.kit.reporter, "MUSIC " + music_entry_name(number) + kit::sjis(" がない"),
+                          e.archives.music.present ? e.archives.music.path : "no music archive");
+    return;
+  }
   if (start_wady_stream(s.stream, audio, entry.path, entry.offset, entry.size, plays_once(e)) != 0) {
     kit::report(e.kit.reporter, "MUSIC " + music_entry_name(number) +
                                     ": not a WADY stream the player can hold; no music");
@@ -62,7 +69,13 @@ void start_loose_music(Engine& e, int number) {
   stop_loose_music(e);
   if (music_off(e)) return;
   const std::string path = loose_music_path(e, number);
-  if (path.empty()) return;
+  if (path.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BGM%02d.OGG", number);
+    kit::note_missing(e.kit.reporter, "MUSIC " + std::string(name) + kit::sjis(" がない"),
+                        e.archives.second_music_folder + " (qx_bgm.qrx, which takes music before it, is not there)");
+    return;
+  }
   const int handle = kit::load_sound(e.kit, path);
   if (handle < 0) return;
   s.music = handle;

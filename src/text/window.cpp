@@ -275,7 +275,7 @@ void set_face(Engine& e, std::string_view given, int effect) {
   const std::vector<std::string>& list = e.graphic_cache.sprite_sets;
   int header = find_set(list, name);
   if (header < 0) {
-    report_missing_set(e, name);
+    report_missing_set(e, name, kSpriteSetScript);
     return;
   }
   std::vector<SetEntry> entries = set_entries(list, header, 2);

@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "core/run.h"
 #include "kit/files.h"
 #include "kit/headless/headless.h"
+#include "kit/report.h"
 #include "support/paths.h"
 
 namespace quor {
 namespace {
 
-// A game folder holding only a configuration file for an 800x600 screen.
-std::filesystem::path game_without_archives() {
+// A game folder holding only a configuration file for an 800x600 screen
+// (size code 1), or another size code.
+std::filesystem::path game_without_archives(int size_code = 1) {
   auto dir = test::fresh_temp_dir("game-without-archives");
   std::array<std::uint8_t, kConfigSize> raw{};
-  raw[520] = 1;
+  raw[520] = static_cast<std::uint8_t>(size_code);
   EXPECT_TRUE(kit::write_file(dir / "_CONFIG.QRX", raw));
   return dir;
 }
@@ -56,6 +59,70 @@ TEST(Run, MissingArchivesShowTheFatalMessageAndEndTheGame) {
   while (grey_left_edge < 800 && pixel(grey_left_edge, 256) != 0x808080u) ++grey_left_edge;
   EXPECT_GT(grey_left_edge, 0);
   EXPECT_LT(grey_left_edge, 400);
+}
+
+// On a 640-pixel screen the message is made smaller until its box fits,
+// rather than cut at both sides; the missing archive is reported with the
+// folder it was looked for in.
+TEST(Run, TheFatalMessageFitsANarrowScreenAndTheMissingArchiveIsReported) {
+  auto old_dir = std::filesystem::current_path();
+  kit::HeadlessOptions options;
+  options.frame_limit = 3;
+  kit::Kit kit;
+  kit.platform = kit::make_headless_platform(options);
+  kit.reporter.echo = false;
+  kit::Image first_frame;
+  kit.on_present = [&](const kit::Image& frame) {
+    if (first_frame.pixels.empty()) first_frame = frame;
+  };
+  Engine engine(kit);
+  const auto dir = game_without_archives(0);
+  ASSERT_TRUE(kit::write_file(dir / "qx_scripts.qrx", std::string("not the name the engine looks for")));
+  engine.options.game_dir = dir.string();
+  engine.options.registry_path = "/nonexistent/registry.ini";
+  engine.options.single_instance = false;
+  engine.options.debug = true;
+  EXPECT_EQ(run_engine(engine), RunResult::StartFailed);
+  std::filesystem::current_path(old_dir);
+
+  ASSERT_EQ(first_frame.width, 640);
+  auto pixel = [&](int x, int y) { return first_frame.pixels[y * 640 + x] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(0, 200), 0x000000u);    // the box leaves the screen's edges black
+  EXPECT_EQ(pixel(639, 200), 0x000000u);
+  EXPECT_EQ(pixel(320, 200), 0x808080u);  // and stands in the middle
+
+  ASSERT_FALSE(kit.reporter.lines.empty());
+  EXPECT_EQ(kit.reporter.lines[0], "ARCHIVE qx_scr.qrx: not found in any letter case");
+  EXPECT_EQ(kit.reporter.count, 1);
+}
+
+// Without --debug nothing is kept or printed, but every report is counted,
+// and a missing file is printed once when the reporter is told to.
+TEST(Reporter, CountsEveryReportAndTellsMissingFilesOnceWhenAsked) {
+  kit::Reporter reporter;
+  kit::report(reporter, "kept by nobody");
+  kit::report_missing(reporter, "GRA:X", "qx_gra.qrx");
+  EXPECT_EQ(reporter.count, 2);
+  EXPECT_TRUE(reporter.lines.empty());
+  EXPECT_TRUE(reporter.told.empty());  // a player's run prints nothing
+
+  reporter.tell_missing = true;
+  kit::report_missing(reporter, "GRA:X", "qx_gra.qrx");
+  kit::report_missing(reporter, "GRA:X", "qx_gra.qrx");
+  kit::report_missing(reporter, "GRA:Y", "qx_gra.qrx");
+  EXPECT_EQ(reporter.count, 5);
+  EXPECT_EQ(reporter.told, (std::set<std::string>{"GRA:X", "GRA:Y"}));  // printed once each
+  EXPECT_TRUE(reporter.lines.empty());
+
+  // A note (music the game has no piece for) is printed the same way, and is
+  // no report: neither counted nor kept, with --debug either.
+  kit::note_missing(reporter, "MUSIC M09", "qx_bgm.qrx");
+  reporter.enabled = true;
+  reporter.echo = false;
+  kit::note_missing(reporter, "MUSIC M08", "qx_bgm.qrx");
+  EXPECT_EQ(reporter.count, 5);
+  EXPECT_TRUE(reporter.lines.empty());
+  EXPECT_TRUE(reporter.told.contains("MUSIC M09"));
 }
 
 // A failure that ends the program must reach a player who started the game

@@ -59,6 +59,33 @@ TEST(CompileErrors, EachErrorNamesItsLine) {
   }
 }
 
+// Lines that compile but cannot do what they look like are warned about,
+// with their line; they are not errors.
+TEST(CompileWarnings, MenusWithoutOptionsAndOptionLinesNoTableHolds) {
+  const ErrorCase cases[] = {
+      {"x\n@SELECT\n{\n}\n", {{1, "選択肢が一つもない: @SELECT"}}},
+      {"@CLICKMAP map\n{\n}\n", {{0, "選択肢が一つもない: @CLICKMAP map"}}},
+      {"@SWITCH\n{\n}\n", {}},  // goes on after its block: nothing to choose from is fine
+      // Indented with blanks the option scan does not see the line: an empty
+      // menu, and an option line that only jumps to the block's end.
+      {"@SELECT\n{\n  <a\n}\n", {{0, "選択肢が一つもない: @SELECT"}, {2, "選択肢ブロックの表にない選択肢の行: <a"}}},
+      {"<stray\n", {{0, "選択肢ブロックの表にない選択肢の行: <stray"}}},
+      {"@IF V1=1\n{\n<a\n}\n", {{2, "選択肢ブロックの表にない選択肢の行: <a"}}},
+      // Tabs are fine, and each option line belongs to the menu of its depth.
+      {"@SELECT\n{\n\t<a\n\t@SELECT\n\t{\n\t\t<b\n\t}\n}\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    CompileResult result = compile_script(test::sjis_text(c.source), {});
+    EXPECT_TRUE(result.errors.empty());
+    std::vector<std::pair<int, std::string>> actual;
+    for (const auto& w : result.warnings) actual.emplace_back(w.line, w.message);
+    std::vector<std::pair<int, std::string>> expected;
+    for (const auto& [line, message] : c.errors) expected.emplace_back(line, test::sjis_text(message));
+    EXPECT_EQ(actual, expected);
+  }
+}
+
 TEST(CompileErrors, TheRecordLeftInPlace) {
   // A duplicate label keeps the number of the first.
   auto duplicate = test::compile_records(":a\n:A\n");

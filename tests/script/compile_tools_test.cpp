@@ -62,6 +62,15 @@ TEST_F(ToolsTest, QuorcReportsErrorsInUtf8AndStillWrites) {
   EXPECT_TRUE(fs::exists(dir / "out" / "bad.CMP"));
 }
 
+// A warning is printed in the error's form and leaves the exit status at 0.
+TEST_F(ToolsTest, QuorcPrintsWarningsWithTheirLineAndStillSucceeds) {
+  write(dir / "menu.S", "どこへ？\n@SELECT\n{\n}\n");
+  test::CommandRun r = run("quorc", "--encoding utf8 " + (dir / "menu.S").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, (dir / "menu.S").string() + "(1):(WARNING) 選択肢が一つもない: @SELECT\n");
+  EXPECT_TRUE(fs::exists(dir / "menu.CMP"));
+}
+
 TEST_F(ToolsTest, QuorcConvertsUtf8SourcesAndNamesCharactersWithNoShiftJisForm) {
   write(dir / "u.S", "こんにちは\n");
   EXPECT_EQ(run("quorc", "--encoding utf8 " + (dir / "u.S").string()).status, 0);

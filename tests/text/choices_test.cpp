@@ -172,21 +172,27 @@ TEST_F(ClickMap, TheBaseStaysAsBackgroundAfterTheChoice) {
 }
 
 // A choice with nothing to click could never be left: a missing map, a map
-// without areas and a menu whose options are all switched off are reported
-// once and the story goes on after the block.
+// without areas, a menu whose options are all switched off and a menu
+// without option lines (the compiler warns of it) are reported once and the
+// story goes on after the block.
 TEST(ChoiceFailure, NothingToChooseIsReportedOnceAndTheStoryGoesOnAfterTheBlock) {
+  constexpr const char* kSwitchedOff = "<(V2=1)a\n!V1 = 1\n<(V2=2)b\n!V1 = 2\n";
   struct Case {
     const char* head;
+    const char* options;
     const char* report;
-  } cases[] = {{"@CLICKMAP nomap", "CMAP nomapがない"},
-               {"@CLICKMAP map02", "CMAP map02: 選べる場所がない"},
-               {"@SELECT", "選べる選択肢がない"}};
+  } cases[] = {{"@CLICKMAP nomap", kSwitchedOff, "CMAP nomapがない"},
+               {"@CLICKMAP map02", kSwitchedOff, "CMAP map02: 選べる場所がない"},
+               {"@SELECT", kSwitchedOff, "選べる選択肢がない"},
+               {"@SELECT", "!V1 = 1\n", "選べる選択肢がない"},
+               {"@CLICKMAP map02", "", "CMAP map02: 選べる場所がない"}};
   for (const Case& c : cases) {
     test::TextRig rig{[](test::TextRig& r) {
       r.add_picture("MAPBASE", 640, 480, 0xFF000000);
       r.add_script("_MAP", kMapRules);
     }};
-    rig.run_script(std::string(c.head) + "\n{\n<(V2=1)a\n!V1 = 1\n<(V2=2)b\n!V1 = 2\n}\n@CLICK\n", 20);
+    rig.run_script(std::string(c.head) + "\n{\n" + c.options + "}\n@CLICK\n", 20);
+    SCOPED_TRACE(c.options);
     EXPECT_TRUE(rig.reported(c.report)) << c.head;
     // Once, not again every frame until the blocks nest too deep.
     EXPECT_EQ(std::count_if(rig.kit.reporter.lines.begin(), rig.kit.reporter.lines.end(),

@@ -40,5 +40,32 @@ TEST(ConfigTool, BuildThenDumpToStandardOutput) {
   EXPECT_NE(status, 0);
 }
 
+// init writes the description an author starts from: it builds without a
+// word, and an existing file is never overwritten. build warns of an
+// unusable game on stderr and still writes it.
+TEST(ConfigTool, InitGivesADescriptionThatBuildsQuietlyAndBuildWarnsOfAnUnusableOne) {
+  auto dir = test::fresh_temp_dir("config-tool-init");
+  int status = -1;
+  run_in(dir, tool() + " init -o game.toml", status);
+  ASSERT_EQ(status, 0);
+  std::string said = run_in(dir, tool() + " build game.toml 2>&1", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(std::filesystem::file_size(dir / "_CONFIG.QRX"), 2048u);
+
+  ASSERT_TRUE(kit::write_file(dir / "mine.toml", "title = \"mine\"\n"));
+  std::string refused = run_in(dir, tool() + " init -o mine.toml 2>&1", status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(refused.find("mine.toml exists"), std::string::npos) << refused;
+  EXPECT_EQ(kit::read_file_as_string(dir / "mine.toml"), "title = \"mine\"\n");
+
+  std::string warned = run_in(dir, tool() + " build mine.toml -o mine.qrx 2>&1", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "mine.qrx"));
+  EXPECT_NE(warned.find("mine.toml: warning: base_text_size is 0: message text is invisible"), std::string::npos)
+      << warned;
+  EXPECT_NE(warned.find("mine.toml: warning: default_volumes[1] (music) is 0"), std::string::npos) << warned;
+}
+
 }  // namespace
 }  // namespace quor

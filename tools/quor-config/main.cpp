@@ -1,11 +1,21 @@
-// quor-config: builds "_CONFIG.QRX" from its readable TOML description and
-// dumps a configuration file back into that form.
+// quor-config: builds "_CONFIG.QRX" from its readable TOML description, dumps
+// a configuration file back into that form, and writes a complete commented
+// description to start a game from.
+//
+//   quor-config init [-o FILE]
+//   quor-config build FILE.toml [-o _CONFIG.QRX]
+//   quor-config dump _CONFIG.QRX [-o FILE]
+//
+// build warns (on stderr, exit status 0) of values that make the game
+// unusable and of fields that contradict each other.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "kit/files.h"
+#include "resources/config_guide.h"
 #include "resources/config_text.h"
 
 namespace {
@@ -23,6 +33,28 @@ int build(const std::string& input, const std::string& output) {
     return 1;
   }
   if (!quor::kit::write_file(output, raw)) {
+    std::cerr << "quor-config: cannot write " << output << "\n";
+    return 1;
+  }
+  for (const std::string& warning : quor::config_warnings(quor::parse_game_config(raw)))
+    std::cerr << input << ": warning: " << warning << "\n";
+  return 0;
+}
+
+// The commented description, to standard output or a new file (an existing
+// file is left alone: it may be the author's work).
+int init(const std::string& output) {
+  const std::string text = quor::config_init_text();
+  if (output.empty() || output == "-") {
+    std::cout << text;
+    return 0;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(output, ec)) {
+    std::cerr << "quor-config: " << output << " exists; not overwritten\n";
+    return 1;
+  }
+  if (!quor::kit::write_file(output, text)) {
     std::cerr << "quor-config: cannot write " << output << "\n";
     return 1;
   }
@@ -58,7 +90,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Builds and dumps the game configuration file _CONFIG.QRX"};
   app.require_subcommand(1);
   // Each command has its own variables: a default of one must not leak into the other.
-  std::string build_input, build_output = "_CONFIG.QRX", dump_input, dump_output;
+  std::string build_input, build_output = "_CONFIG.QRX", dump_input, dump_output, init_output;
+  auto* init_cmd = app.add_subcommand("init", "a complete commented TOML description to start from");
+  init_cmd->add_option("-o,--output", init_output, "new file (default: standard output)");
   auto* build_cmd = app.add_subcommand("build", "TOML description -> _CONFIG.QRX");
   build_cmd->add_option("input", build_input, "TOML description")->required();
   build_cmd->add_option("-o,--output", build_output, "output file (default: _CONFIG.QRX)");
@@ -66,6 +100,7 @@ int main(int argc, char** argv) {
   dump_cmd->add_option("input", dump_input, "configuration file")->required();
   dump_cmd->add_option("-o,--output", dump_output, "output file (default: standard output)");
   CLI11_PARSE(app, argc, argv);
+  if (init_cmd->parsed()) return init(init_output);
   if (build_cmd->parsed()) return build(build_input, build_output);
   return dump(dump_input, dump_output);
 }

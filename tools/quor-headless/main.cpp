@@ -103,11 +103,18 @@ const char* result_text(quor::RunResult result) {
   switch (result) {
     case quor::RunResult::Played: return "played";
     case quor::RunResult::SecondInstance: return "another engine holds the instance lock";
-    case quor::RunResult::NoConfig: return "no _CONFIG.QRX in the game folder";
     case quor::RunResult::BadOption: return "--key must be 16 printable ASCII characters";
     case quor::RunResult::Failed: return "the engine failed";
     default: return "the game could not start";
   }
+}
+
+// "N reports", and how to see them when there are any.
+std::string reports_text(const quor::kit::Reporter& reporter, bool debug, const std::string& game_dir) {
+  std::string text = std::to_string(reporter.count) + (reporter.count == 1 ? " report" : " reports");
+  if (reporter.count == 0) return text;
+  if (debug) return text + " (printed above and kept in " + game_dir + "/ERR_LOG.TXT)";
+  return text + " (--debug prints them all and keeps them in ERR_LOG.TXT)";
 }
 
 int run(const Options& o) {
@@ -169,9 +176,15 @@ int run(const Options& o) {
     }
   };
 
+  // Missing files are what a new game gets wrong first: say them, with where
+  // they were looked for, even without --debug.
+  kit.reporter.tell_missing = true;
   quor::RunResult result = quor::run_engine_showing_failures(engine);
-  if (result == quor::RunResult::NoConfig || result == quor::RunResult::SecondInstance ||
-      result == quor::RunResult::BadOption) {
+  if (result == quor::RunResult::NoConfig) {
+    std::fprintf(stderr, "quor-headless: %s\n", quor::no_config_reason(engine).c_str());
+    return 1;
+  }
+  if (result == quor::RunResult::SecondInstance || result == quor::RunResult::BadOption) {
     std::fprintf(stderr, "quor-headless: %s (%s)\n", result_text(result), o.game_dir.c_str());
     return 1;
   }
@@ -183,8 +196,9 @@ int run(const Options& o) {
       std::fprintf(stderr, "quor-headless: cannot write %s\n", wav_path.c_str());
     }
   }
-  std::printf("quor-headless: %s, %d frames presented, scene mode %d, %zu reports\n", result_text(result),
-              quor::kit::presented_frames(kit), engine.state.scene_mode, kit.reporter.lines.size());
+  std::printf("quor-headless: %s, %d frames presented, scene mode %d, %s\n", result_text(result),
+              quor::kit::presented_frames(kit), engine.state.scene_mode,
+              reports_text(kit.reporter, o.debug, engine.state.current_dir).c_str());
   // A game that could not start (missing archives or start script) is not a normal end.
   return failures == 0 && result == quor::RunResult::Played ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 // after message lines are left out with --no-wait or when the game
 // configuration given with --config turns them off. Errors are
 // printed as SOURCE(LINE):(COMPILE) MESSAGE; the output is still written, and
-// the exit status is 1 when any error was reported.
+// the exit status is 1 when any error was reported. Warnings, printed as
+// SOURCE(LINE):(WARNING) MESSAGE, leave the exit status alone.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
     for (const auto& error : result.errors) {
       quor::CompileError shown{error.line, quor::kit::sjis_to_utf8(error.message)};
       std::cerr << quor::format_compile_error(source_path.string(), shown) << "\n";
+    }
+    for (const auto& warning : result.warnings) {
+      quor::CompileError shown{warning.line, quor::kit::sjis_to_utf8(warning.message)};
+      std::cerr << quor::format_compile_warning(source_path.string(), shown) << "\n";
     }
     failed = failed || !result.errors.empty();
     if (!result.writable) {
