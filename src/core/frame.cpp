@@ -5,6 +5,7 @@
 #include "graphics/objects.h"
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
+#include "player/backlog.h"
 #include "player/save_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
@@ -17,8 +18,12 @@ namespace {
 
 // The running scene; false when the frame ends without the transition.
 bool draw_running_scene(Engine& e) {
+  const bool window_backlog = e.state.overlay == kOverlayWindowBacklog;
   switch (e.state.scene_mode) {
-    case kSceneClickMap: draw_click_map(e); return true;
+    case kSceneClickMap:
+      if (window_backlog) break;  // past pages show in the window, over their own scene
+      draw_click_map(e);
+      return true;
     case kSceneNone:
     case kSceneViewer: return true;
     case kSceneStaffRoll:
@@ -30,7 +35,7 @@ bool draw_running_scene(Engine& e) {
   draw_scene(e);
   draw_window_block(e);
   draw_objects(e, 2, e.layers.shake_x, e.layers.shake_y);
-  if (e.state.overlay == kOverlayWindowBacklog) return false;
+  if (window_backlog) return false;
   if (e.state.scene_mode == kSceneChoice) draw_choices(e);
   return true;
 }
@@ -63,7 +68,10 @@ void compose_frame(Engine& e) {
     end_scene_effects(e);  // nothing of the scene is drawn to run them
   } else {
     transition_runs = draw_running_scene(e);
-    if (transition_runs) draw_save_screen(e);  // over the scene, under the dialog and the panel
+    if (transition_runs) {  // over the scene, under the dialog and the panel
+      draw_backlog_screen(e);
+      draw_save_screen(e);
+    }
   }
   draw_system_screens(e);
   if (transition_runs) {
@@ -80,6 +88,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   forget_graphics_drawables(e);
   rebuild_object_drawables(e);
   rebuild_save_screen_drawables(e);
+  rebuild_backlog_drawables(e);
   rebuild_dialog_drawables(e);
   rebuild_panel_drawable(e);
   rebuild_roll_drawables(e);
