@@ -56,10 +56,10 @@ int visible_lines(const BacklogLayout&);
 // `chars_per_line` full-width characters, and an empty separator line.
 std::vector<BacklogLine> backlog_display_lines(const BacklogLists&, int chars_per_line);
 // A page's text cut into display lines of at most 2c - 2 bytes, a
-// double-byte character never split, a "\n" ending a line. A line-start
-// prohibited character that would begin a line hangs in the spare cell at
-// the end of the line before; where two would, the character before them
-// goes down with them.
+// double-byte character never split, a "\n" ending a line. No line starts
+// with a line-start prohibited character: a comma or full stop hangs in the
+// spare cell at the end of the line before; any other (or a mark followed
+// by another) takes the characters before it down with it.
 void cut_page_text(std::string_view text, int chars_per_line, std::vector<std::string>& out);
 // The text as the reader sees it: the in-text commands in square brackets
 // (ruby, voices, waits ...) taken out.

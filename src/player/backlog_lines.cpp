@@ -35,14 +35,22 @@ std::size_t length_cut(std::string_view rest, std::size_t limit) {
   return i;
 }
 
+// The ideographic comma and full stop, which may hang past a line's end.
+bool starts_hanging_mark(std::string_view text, std::size_t i) {
+  int length = 1;
+  const int code = i < text.size() ? char_code_at(text, i, length) : 0;
+  return code == 0x8141 || code == 0x8142;
+}
+
 // Moves a cut so that the next line does not start with a line-start
-// prohibited character: the character hangs in the line's spare cell when
-// the one after it may start a line; otherwise the characters before the
-// run go down with it. A line of nothing but such characters keeps its cut.
+// prohibited character: a comma or full stop hangs in the line's spare cell
+// (when what follows it may start a line); any other such character takes
+// the characters before it down with it to the first one that may start a
+// line. A line of nothing but such characters keeps its cut.
 std::size_t keep_prohibited_off_start(std::string_view rest, std::size_t cut) {
   if (!starts_prohibited(rest, cut)) return cut;
   const std::size_t after = cut + static_cast<std::size_t>(kit::sjis_char_length(rest, cut));
-  if (!starts_prohibited(rest, after)) return after;
+  if (starts_hanging_mark(rest, cut) && !starts_prohibited(rest, after)) return after;
   const std::vector<std::size_t> starts = boundaries(rest, cut);
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (*it == 0) break;
@@ -127,6 +135,8 @@ void cut_page_text(std::string_view text, int chars_per_line, std::vector<std::s
     if (cut < rest.size()) cut = keep_prohibited_off_start(rest, cut);
     out.emplace_back(rest.substr(0, cut));
     position += cut;
+    // A full line's own "\n" ends it: it makes no empty line of its own.
+    if (cut < rest.size() && rest[cut] == '\n') ++position;
   }
 }
 
