@@ -13,7 +13,7 @@
 // header with its speaker and a voice button, with a scroll bar whose
 // buttons scroll a line a frame while held. Its look is nine pictures and
 // the backlog layout block of the game configuration:
-//   "sys_bl_base"                 the screen, loaded when it opens
+//   "sys_bl_base"                 the screen, loaded when it first opens
 //   "sys_bl_bar", "sys_bl_cur"    the scroll bar and its thumb
 //   "sys_bl_up1" / "sys_bl_up2"   the up button, and under the mouse
 //   "sys_bl_down1" / "sys_bl_down2"

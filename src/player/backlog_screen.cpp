@@ -41,12 +41,16 @@ int chars_per_line(const Engine& e) {
   return cell > 0 ? backlog_layout(e.config).text_width / cell : 0;
 }
 
-// The text image in the text area's size; none when that size is not
-// positive or larger than the screen (it could never be seen whole).
-void make_text_image(Engine& e, const BacklogLayout& l) {
-  free_picture(e, e.backlog.text);
+// The screen's picture and the text image, in the text area's size (none
+// when that size is not positive or larger than the screen: it could never
+// be seen whole). Both are kept from the first opening on (docs/backlog.md).
+void make_pictures(Engine& e, const BacklogLayout& l) {
+  Backlog& b = e.backlog;
+  if (b.base.image == kit::kNoHandle) load_picture_into(e, b.base, "sys_bl_base");
+  if (b.text.image != kit::kNoHandle && b.text.width == l.text_width && b.text.height == l.text_height) return;
+  free_picture(e, b.text);
   if (l.text_width > e.state.screen_width || l.text_height > e.state.screen_height) return;
-  keep_image(e, e.backlog.text, kit::create_image(e.kit.images, l.text_width, l.text_height, true));
+  keep_image(e, b.text, kit::create_image(e.kit.images, l.text_width, l.text_height, true));
 }
 
 void draw_line(Engine& e, const BacklogLine& line, int n, kit::Image& image, const BacklogLayout& l) {
@@ -98,17 +102,13 @@ void open_backlog_screen(Engine& e) {
   e.state.overlay = kOverlayBacklog;
   b.back = 1;
   b.hovered = kBacklogTargetNone;
-  const BacklogLayout l = backlog_layout(e.config);
-  load_picture_into(e, b.base, "sys_bl_base");
-  make_text_image(e, l);
+  make_pictures(e, backlog_layout(e.config));
   b.lines = backlog_display_lines(e.backlog_lists, chars_per_line(e));
   draw_text_image(e);
 }
 
 void close_backlog_screen(Engine& e) {
   Backlog& b = e.backlog;
-  free_picture(e, b.base);
-  free_picture(e, b.text);
   b.lines.clear();
   b.lines.shrink_to_fit();
   for (std::string& voice : b.line_voices) voice.clear();

@@ -54,8 +54,9 @@ struct Backlog {
   std::array<std::string, kBacklogMostVisibleLines> line_voices;  // by visible line
   int hovered = kBacklogTargetNone;
   int thumb = 0;        // pixels down the track
-  KeptPicture base;     // "sys_bl_base"
-  KeptPicture text;     // the visible lines, text-area sized
+  // Kept once made: "sys_bl_base", and the visible lines, text-area sized.
+  KeptPicture base;
+  KeptPicture text;
 
   // The in-window backlog.
   BacklogPresent present;

@@ -112,6 +112,20 @@ TEST(BacklogScreen, AHistoryThatFitsShowsTheThumbAtTheTopAndDoesNotScroll) {
   EXPECT_EQ(rig.pixel({620, 20}), kBase);
 }
 
+TEST(BacklogScreen, IsDrawnAgainAfterEveryDrawableWasLost) {
+  BacklogRig rig;
+  rig.add_page("声だけ。", "ROOM", ",V_MI001");
+  open_backlog_screen(rig.e);
+  rebuild_drawables(rig.e, true);
+  rig.frame();
+  EXPECT_EQ(rig.pixel({620, 20}), kBase);
+  EXPECT_EQ(rig.pixel(voice_button(0)), kVoice);
+  bool text_shown = false;  // the text image's drawable was made again too
+  for (int y = 70; y < 100; ++y)
+    for (int x = 40; x < 520; ++x) text_shown = text_shown || rig.pixel({x, y}) != kBase;
+  EXPECT_TRUE(text_shown);
+}
+
 TEST(BacklogScreen, OpensAtTheBottomAndTheWheelScrollsALineATurn) {
   BacklogRig rig;
   add_numbered_pages(rig, 20);  // 40 lines, ten show
@@ -214,25 +228,25 @@ TEST(BacklogScreen, AVoiceButtonPlaysItsPagesVoice) {
   EXPECT_TRUE(rig.take_reports().empty());
 }
 
-TEST(BacklogScreen, ARightClickOrEscClosesItAndLetsItsPicturesGo) {
+// Closing lets the lines go; the pictures stay for the next opening.
+TEST(BacklogScreen, ARightClickOrEscClosesIt) {
   BacklogRig rig;
   add_numbered_pages(rig, 2);
   for (const char* caption : {"セーブ", "ロード", "設定", "終了"}) kit::menu_add(rig.kit, "", kit::sjis(caption));
   for (int way = 0; way < 2; ++way) {
     open_backlog_screen(rig.e);
     EXPECT_FALSE(rig.kit.menu.entries[0].enabled);
-    const int base = rig.e.backlog.base.image, text = rig.e.backlog.text.image;
-    ASSERT_NE(kit::find_image(rig.kit.images, base), nullptr);
     rig.e.state.skip_mode = 1;
     EXPECT_TRUE(way == 0 ? rig.press({300, 200}, kit::kMouseRight) : rig.input.tap(kKeyEsc));
     EXPECT_EQ(rig.overlay(), kOverlayNone);
     EXPECT_EQ(rig.e.state.skip_mode, 0);
     EXPECT_EQ(rig.e.state.panel_kind, kPanelNone);  // the right click was the screen's, not the pop-up's
-    EXPECT_EQ(kit::find_image(rig.kit.images, base), nullptr);
-    EXPECT_EQ(kit::find_image(rig.kit.images, text), nullptr);
     EXPECT_TRUE(rig.e.backlog.lines.empty());
     EXPECT_TRUE(rig.kit.menu.entries[0].enabled);
+    rig.frame();
+    EXPECT_EQ(rig.pixel({620, 20}), 0u);  // nothing of it is drawn
   }
+  EXPECT_EQ(rig.loads["sys_bl_base"], 1);
 }
 
 TEST(BacklogScreen, TheStoryWaitsWhileEitherViewIsOpen) {
@@ -263,7 +277,7 @@ TEST(BacklogScreen, ReturningToTheStoryClosesEitherView) {
     return_to_story(rig.e);
     EXPECT_EQ(rig.overlay(), kOverlayNone);
     EXPECT_EQ(rig.e.layers.background_name, "NOW");  // the present came back first
-    EXPECT_EQ(rig.e.backlog.base.image, kit::kNoHandle);
+    EXPECT_TRUE(rig.e.backlog.lines.empty());
   }
 }
 
