@@ -11,7 +11,8 @@ set(DEMO_PICTURES
   RULE_DIAG RULE_RADIAL RULE_BLINDS
   TITLE MAP_HILL MAP_HILL_LIT
   win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2
-  sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2)
+  sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2
+  sys_bl_base sys_bl_bar sys_bl_cur sys_bl_up1 sys_bl_up2 sys_bl_down1 sys_bl_down2 sys_bl_vr1 sys_bl_vr2)
 # Quick buttons 1-10, 12 (quit) and 16, each as normal (A), hovered (B) and on (C).
 foreach(button 01 02 03 04 05 06 07 08 09 10 12 16)
   list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)

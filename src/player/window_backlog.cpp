@@ -78,7 +78,11 @@ void show_entry(Engine& e, int k) {
   if (i >= b.voices.size()) return;
   const std::string voice = list_field(b.voices[i], 1);
   if (!voice.empty()) play_voice(e, voice);
-  set_speaker_name(e, list_field(b.voices[i], 0), kPastPageColour);
+  const std::string speaker = list_field(b.voices[i], 0);
+  if (speaker.empty())
+    clear_speaker(e);
+  else
+    set_speaker_name(e, speaker, kPastPageColour);
 }
 
 void restore_speaker(Engine& e) {

@@ -8,7 +8,8 @@
 // two oversized pictures for scrolling. Characters are a body with face
 // parts placed by the sprite set list; there are an overlay, object pictures
 // and grey rule pictures for the wipes. The system pictures (window, buttons,
-// choices, click map, title) come from window_pictures.cpp; a name ending in
+// choices, click map, title) come from window_pictures.cpp, the backlog
+// screen's from backlog_pictures.cpp; a name ending in
 // ".BMP" is written as that Windows bitmap file instead of a PNG.
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include "kit/bytes.h"
 #include "kit/files.h"
+#include "backlog_pictures.h"
 #include "painter.h"
 #include "window_pictures.h"
 #include "resources/png_io.h"
@@ -246,6 +248,7 @@ const std::map<std::string, std::function<Image()>> kSceneryPictures = {
 std::map<std::string, std::function<Image()>> all_pictures() {
   std::map<std::string, std::function<Image()>> pictures = kSceneryPictures;
   for (NamedPicture& p : window_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : backlog_pictures()) pictures.emplace(p.name, std::move(p.draw));
   return pictures;
 }
 
