@@ -1,5 +1,6 @@
 // The backlog screen (overlay 2): the history as a scrolling list.
 #include <algorithm>
+#include <cstdint>
 
 #include "core/engine.h"
 #include "player/backlog.h"
@@ -69,7 +70,8 @@ void draw_text_image(Engine& e) {
   const int lines = line_count(b);
   const int top = std::max(0, lines - visible - b.back + 1);
   for (std::string& voice : b.line_voices) voice.clear();
-  b.thumb = lines > visible ? top * (l.track_bottom - l.track_top) / (lines - visible) : 0;
+  const auto track = static_cast<std::int64_t>(l.track_bottom) - l.track_top;  // a long history times a long track passes int
+  b.thumb = lines > visible ? static_cast<int>(top * track / (lines - visible)) : 0;
   kit::Image* image = kit::find_image(e.kit.images, b.text.image);
   if (image == nullptr) return;
   kit::fill_image(*image, 0);

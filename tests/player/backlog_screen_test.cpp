@@ -317,6 +317,41 @@ TEST(BacklogScreen, TheDumpShowsTheViewTheLinesAndTheMouse) {
   EXPECT_EQ(w["lines_on_screen"], nlohmann::json({"声だけ。"}));
 }
 
+// Layouts and histories no game should have: the screen opens, draws,
+// scrolls, finds the mouse and closes without a write outside a picture.
+TEST(BacklogScreen, HostileLayoutsAndHistoriesAreHarmless) {
+  const std::array<int, 14> layouts[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-500, -500, 400, -400, -30, -9999, 9999, -40, -480, -320, -40, -40, -30, -12},
+      {32767, 32767, -32768, 32767, 32767, 32767, -32768, 32767, 32767, 32767, 32767, 32767, 1, 32767},
+      {560, 40, 0, 32767, 2, 0, 296, 0, 640, 480, 600, 460, 1, 12},  // text image past the screen's edge
+      {560, 40, 30, 290, 2, 0, 296, 0, 10, 320, 40, 40, 30, 12},     // narrower than a character
+  };
+  for (const auto& layout : layouts) {
+    BacklogRig rig([&](TextRig& r) { r.e.config.backlog_layout = layout; });
+    std::string long_page;
+    for (int n = 0; n < 2000; ++n) long_page += "長";
+    rig.add_page(long_page, ",,,,,,,,", ",");
+    rig.e.backlog_lists.texts.push_back(std::string("\x81") + "[" + "\x82");  // a lone lead byte, an open bracket
+    rig.e.backlog_lists.scenes.push_back(":::");
+    rig.e.backlog_lists.voices.push_back("no comma");
+    open_backlog_screen(rig.e);
+    for (int n = 0; n < 3000; ++n) wheel_backlog_screen(rig.e, 1);
+    for (Point p : {kUpButton, kDownButton, kTrack, voice_button(0), Point{0, 0}, Point{639, 479}}) {
+      rig.move(p);
+      rig.press(p);
+    }
+    rig.frame();
+    EXPECT_GE(rig.e.backlog.back, 1);
+    close_backlog(rig.e);
+    open_window_backlog(rig.e);
+    rig.wheel(1);
+    rig.frame();
+    close_backlog(rig.e);
+    EXPECT_EQ(rig.overlay(), kOverlayNone);
+  }
+}
+
 // The screen over a history with headers, the mouse over a voice button.
 TEST(BacklogGolden, Screen) {
   BacklogRig rig([](TextRig& r) {
