@@ -51,10 +51,11 @@ BacklogLayout backlog_layout(const GameConfig&);
 // (text height - 20) / line height, at most 20; 0 for a layout without lines.
 int visible_lines(const BacklogLayout&);
 
-// The backlog screen's display lines of a history, oldest page first: each
-// page's header (when it has a speaker or a voice), its text cut to
-// `chars_per_line` full-width characters, and an empty separator line.
-std::vector<BacklogLine> backlog_display_lines(const BacklogLists&, int chars_per_line);
+// The backlog screen's display lines of a history into `out`, oldest page
+// first: each page's header (when it has a speaker or a voice), its text
+// cut to `chars_per_line` full-width characters, and an empty separator
+// line. What `out` held is replaced; its memory is used again.
+void backlog_display_lines(const BacklogLists&, int chars_per_line, std::vector<BacklogLine>& out);
 // A page's text cut into display lines of at most 2c - 2 bytes, a
 // double-byte character never split, a "\n" ending a line. No line starts
 // with a line-start prohibited character: a comma or full stop hangs in the

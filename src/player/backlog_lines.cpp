@@ -59,17 +59,43 @@ std::size_t keep_prohibited_off_start(std::string_view rest, std::size_t cut) {
   return cut;
 }
 
+// Hands each display line of `text` to `add` (see cut_page_text).
+template <typename Add>
+void cut_lines(std::string_view text, int chars_per_line, Add add) {
+  // A line holds at least one character, whatever the layout says.
+  const auto limit = static_cast<std::size_t>(std::max(2, 2 * chars_per_line - 2));
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::string_view rest = text.substr(position);
+    std::size_t cut = rest.size() > limit ? length_cut(rest, limit) : rest.size();
+    const std::size_t newline = rest.substr(0, cut).find('\n');
+    if (newline != std::string_view::npos) {
+      add(rest.substr(0, newline));
+      position += newline + 1;
+      continue;
+    }
+    if (cut < rest.size()) cut = keep_prohibited_off_start(rest, cut);
+    add(rest.substr(0, cut));
+    position += cut;
+    // A full line's own "\n" ends it: it makes no empty line of its own.
+    if (cut < rest.size() && rest[cut] == '\n') ++position;
+  }
+}
+
 void add_page(const BacklogLists& lists, std::size_t k, int chars_per_line, std::vector<BacklogLine>& out) {
   if (k < lists.voices.size()) {
-    const std::string& voices = lists.voices[k];
+    const std::string_view voices = lists.voices[k];
     const std::size_t comma = voices.find(',');
-    BacklogLine header{voices.substr(0, comma), comma == std::string::npos ? std::string() : voices.substr(comma + 1),
-                       true};
-    if (!header.text.empty() || !header.voice.empty()) out.push_back(std::move(header));
+    const std::string_view speaker = voices.substr(0, comma);
+    const std::string_view voice = comma == std::string_view::npos ? std::string_view() : voices.substr(comma + 1);
+    if (!speaker.empty() || !voice.empty()) out.push_back({std::string(speaker), std::string(voice), true});
   }
-  std::vector<std::string> pieces;
-  cut_page_text(without_text_commands(lists.texts[k]), chars_per_line, pieces);
-  for (std::string& piece : pieces) out.push_back({std::move(piece), {}, false});
+  const auto add = [&](std::string_view line) { out.push_back({std::string(line), {}, false}); };
+  const std::string& text = lists.texts[k];
+  if (text.find('[') == std::string::npos)
+    cut_lines(text, chars_per_line, add);  // the common page: nothing to take out
+  else
+    cut_lines(without_text_commands(text), chars_per_line, add);
   out.push_back({});
 }
 
@@ -120,31 +146,12 @@ std::string without_text_commands(std::string_view text) {
 }
 
 void cut_page_text(std::string_view text, int chars_per_line, std::vector<std::string>& out) {
-  // A line holds at least one character, whatever the layout says.
-  const auto limit = static_cast<std::size_t>(std::max(2, 2 * chars_per_line - 2));
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const std::string_view rest = text.substr(position);
-    std::size_t cut = rest.size() > limit ? length_cut(rest, limit) : rest.size();
-    const std::size_t newline = rest.substr(0, cut).find('\n');
-    if (newline != std::string_view::npos) {
-      out.emplace_back(rest.substr(0, newline));
-      position += newline + 1;
-      continue;
-    }
-    if (cut < rest.size()) cut = keep_prohibited_off_start(rest, cut);
-    out.emplace_back(rest.substr(0, cut));
-    position += cut;
-    // A full line's own "\n" ends it: it makes no empty line of its own.
-    if (cut < rest.size() && rest[cut] == '\n') ++position;
-  }
+  cut_lines(text, chars_per_line, [&](std::string_view line) { out.emplace_back(line); });
 }
 
-std::vector<BacklogLine> backlog_display_lines(const BacklogLists& lists, int chars_per_line) {
-  std::vector<BacklogLine> lines;
-  lines.reserve(lists.texts.size() * 6);
-  for (std::size_t k = 0; k < lists.texts.size(); ++k) add_page(lists, k, chars_per_line, lines);
-  return lines;
+void backlog_display_lines(const BacklogLists& lists, int chars_per_line, std::vector<BacklogLine>& out) {
+  out.clear();
+  for (std::size_t k = 0; k < lists.texts.size(); ++k) add_page(lists, k, chars_per_line, out);
 }
 
 }  // namespace quor

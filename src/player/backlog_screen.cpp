@@ -105,14 +105,13 @@ void open_backlog_screen(Engine& e) {
   b.back = 1;
   b.hovered = kBacklogTargetNone;
   make_pictures(e, backlog_layout(e.config));
-  b.lines = backlog_display_lines(e.backlog_lists, chars_per_line(e));
+  backlog_display_lines(e.backlog_lists, chars_per_line(e), b.lines);
   draw_text_image(e);
 }
 
 void close_backlog_screen(Engine& e) {
   Backlog& b = e.backlog;
-  b.lines.clear();
-  b.lines.shrink_to_fit();
+  b.lines.clear();  // its capacity stays for the next opening
   for (std::string& voice : b.line_voices) voice.clear();
   b.hovered = kBacklogTargetNone;
   b.back = 0;

@@ -191,8 +191,10 @@ TEST(BacklogLines, PagesGetAHeaderWhenTheyHaveASpeakerOrAVoice) {
   page("声だけ。", ",V_MI001");    // only a voice: a header with no speaker
   page("名前だけ。", "湊,");
   page("[CV V_X]長い行はここで切れて次の行へ続く。", ",");
+  std::vector<BacklogLine> lines = {{"残り", "", false}};  // what an earlier opening left
+  backlog_display_lines(lists, 8, lines);
   std::vector<std::string> shown;
-  for (const BacklogLine& line : backlog_display_lines(lists, 8)) {
+  for (const BacklogLine& line : lines) {
     std::string text = kit::sjis_to_utf8(line.text);
     shown.push_back(line.header ? ">" + text + "|" + line.voice : text);
   }
