@@ -12,7 +12,20 @@ set(DEMO_PICTURES
   TITLE MAP_HILL MAP_HILL_LIT
   win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2
   sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2
+  sys_sv1 sys_sv2 sys_sv3 sys_sv4 sys_sv_on sys_ld1 sys_ld2 sys_ld_on
   sys_bl_base sys_bl_bar sys_bl_cur sys_bl_up1 sys_bl_up2 sys_bl_down1 sys_bl_down2 sys_bl_vr1 sys_bl_vr2)
+# The title menu and the viewer: screens, plates, the digit strip, the scene
+# page's pieces, two pictures only the gallery shows, and the thumbnails.
+list(APPEND DEMO_PICTURES
+  TITLE_MENU TITLE_MENU_LIT
+  VW_GALLERY VW_GALLERY_LIT VW_GALLERY_ON VW_SCENES VW_SCENES_LIT VW_SCENES_ON
+  VW_MUSIC VW_MUSIC_LIT VW_MUSIC_ON VW_DIGITS VW_PLATE VW_PLATE2 VW_SCENE_LOCK
+  SYS_VW_PP VSC_BC01 VSC_SCENE VSC_FRAME CG_LETTER CG_PROMISE CG_STARS)
+foreach(thumbnail BG_HILL BG_STREET BG_SKY CG_PROMISE BG_SCROLL_TALL BG_SCROLL_WIDE CG_STARS SC_HILL SC_STARS)
+  list(APPEND DEMO_PICTURES THM1_${thumbnail} THM2_${thumbnail})
+endforeach()
+# The settings screen: the screen, its lit version, the slider knob, the hover version.
+list(APPEND DEMO_PICTURES sys_cfg1 sys_cfg2 sys_cfg3 sys_cfg4)
 # Quick buttons 1-10, 12 (quit) and 16, each as normal (A), hovered (B) and on (C).
 foreach(button 01 02 03 04 05 06 07 08 09 10 12 16)
   list(APPEND DEMO_PICTURES SYS_QB${button}A SYS_QB${button}B SYS_QB${button}C)

@@ -2,7 +2,6 @@
 // Records of core's own: what input reading keeps from frame to frame, and
 // which missing screens were reported.
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 namespace quor {
@@ -16,10 +15,5 @@ struct CoreInput {
   bool standard_size_menu = false;  // the window menu holds an added "標準サイズ" entry
 };
 
-// The commands whose screens are not built yet (core/screens_to_come.h) that
-// have said so in this run, by record kind: each says it once.
-struct ScreensToCome {
-  std::bitset<256> reported;
-};
 
 }  // namespace quor

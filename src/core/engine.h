@@ -16,12 +16,14 @@
 #include "player/backlog_state.h"
 #include "player/player_state.h"
 #include "player/save_screen_state.h"
+#include "player/settings_state.h"
 #include "screens/screens_state.h"
 #include "script/services.h"
 #include "sound/sound_state.h"
 #include "state/state.h"
 #include "state/variables.h"
 #include "text/text_state.h"
+#include "viewer/viewer_state.h"
 
 namespace quor {
 
@@ -44,7 +46,6 @@ struct Engine {
   EngineOptions options;
   EngineState state;
   CoreInput input;
-  ScreensToCome screens_to_come;
   VariableBanks vars;
   GameConfig config;
   kit::Registry registry;
@@ -71,6 +72,8 @@ struct Engine {
   Saves saves;
   SaveScreen save_screen;
   Backlog backlog;
+  Viewer viewer;
+  Settings settings;
 };
 
 }  // namespace quor

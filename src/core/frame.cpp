@@ -7,11 +7,13 @@
 #include "graphics/transition.h"
 #include "player/backlog.h"
 #include "player/save_screen.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "screens/staff_roll.h"
 #include "text/choices.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -24,8 +26,8 @@ bool draw_running_scene(Engine& e) {
       if (window_backlog) break;  // past pages show in the window, over their own scene
       draw_click_map(e);
       return true;
-    case kSceneNone:
-    case kSceneViewer: return true;
+    case kSceneNone: return true;
+    case kSceneViewer: draw_viewer(e); return true;
     case kSceneStaffRoll:
       if (draw_roll(e)) rebuild_drawables(e, false);  // the roll has faded out and emptied the cache
       return false;
@@ -68,9 +70,10 @@ void compose_frame(Engine& e) {
     end_scene_effects(e);  // nothing of the scene is drawn to run them
   } else {
     transition_runs = draw_running_scene(e);
-    if (transition_runs) {  // over the scene, under the dialog and the panel
+    if (transition_runs) {  // the overlay screens: over the scene, under the dialog and the panel
       draw_backlog_screen(e);
       draw_save_screen(e);
+      draw_settings(e);
     }
   }
   draw_system_screens(e);
@@ -89,6 +92,8 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   rebuild_object_drawables(e);
   rebuild_save_screen_drawables(e);
   rebuild_backlog_drawables(e);
+  rebuild_viewer_drawables(e);
+  rebuild_settings_drawables(e);
   rebuild_dialog_drawables(e);
   rebuild_panel_drawable(e);
   rebuild_roll_drawables(e);

@@ -9,6 +9,7 @@
 #include "kit/sjis.h"
 #include "player/backlog.h"
 #include "player/save_screen.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "screens/staff_roll.h"
@@ -17,6 +18,7 @@
 #include "text/choices.h"
 #include "text/typing.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -45,23 +47,24 @@ void start_dropped_script(Engine& e, const std::string& path) {
   change_script(e, *name, false);
 }
 
-// The window menu's commands, in the order they are asked for. The
-// settings screen is wired as it lands (docs/input.md).
+// The window menu's commands, in the order they are asked for.
 bool read_window_menu(Engine& e) {
   struct Command {
     const char* caption;
     int question;     // the dialog it opens, or 0
     int save_screen;  // the save screen's mode it opens, or -1
+    bool settings;    // opens the settings screen
   };
   static constexpr Command kCommands[] = {
-      {"セーブ", 0, kSaveScreenSave}, {"ロード", 0, kSaveScreenLoad}, {"設定", 0, -1},
-      {"回想終了", kDialogEndRecollection, -1}, {"タイトルへ戻る", kDialogBackToTitle, -1},
-      {"ゲーム終了", kDialogQuit, -1},
+      {"セーブ", 0, kSaveScreenSave, false}, {"ロード", 0, kSaveScreenLoad, false}, {"設定", 0, -1, true},
+      {"回想終了", kDialogEndRecollection, -1, false}, {"タイトルへ戻る", kDialogBackToTitle, -1, false},
+      {"ゲーム終了", kDialogQuit, -1, false},
   };
   for (const Command& command : kCommands) {
     if (!kit::menu_was_chosen(e.kit, kit::sjis(command.caption))) continue;
     if (command.question != 0) ask(e, command.question);
     if (command.save_screen >= 0) open_save_screen(e, command.save_screen);
+    if (command.settings) open_settings(e);
     return true;
   }
   return false;
@@ -169,7 +172,9 @@ int press_on_overlay(Engine& e, int bits) {
     case kOverlayWindowBacklog:
       click_window_backlog(e, bits);
       return 1;
-    case kOverlaySettings: return 1;  // its press handler is wired as the screen lands
+    case kOverlaySettings:
+      click_settings(e, bits);
+      return 1;
     case kOverlaySaveLoad:
       click_save_screen(e, bits);
       return 1;
@@ -279,7 +284,7 @@ bool on_button_pressed(Engine& e, int bits) {
       return true;
     case kSceneClickMap: choose(e); return true;
     case kSceneStaffRoll: roll_click(e, bits); return true;
-    case kSceneViewer: return true;  // its press handler is wired as it lands
+    case kSceneViewer: click_viewer(e, bits); return true;
     default: return story_click(e, bits);
   }
 }
@@ -292,8 +297,8 @@ void on_mouse_moved(Engine& e) {
   const EngineState& s = e.state;
   if (s.dialog_kind != kDialogNone) return hover_dialog(e);
   if (s.overlay == kOverlaySaveLoad) return hover_save_screen(e);
+  if (s.overlay == kOverlaySettings) return hover_settings(e);
   if (s.overlay == kOverlayBacklog) return hover_backlog_screen(e);
-  if (s.overlay == kOverlaySettings) return;
   switch (s.scene_mode) {
     case kSceneStory:
       hover_panel(e);
@@ -308,7 +313,10 @@ void on_mouse_moved(Engine& e) {
       hover_panel(e);
       hit_test(e);
       break;
-    case kSceneViewer: hover_panel(e); break;  // the viewer's own hover comes with the viewer
+    case kSceneViewer:
+      hover_panel(e);
+      hover_viewer(e);
+      break;
     default: break;
   }
 }
@@ -397,14 +405,17 @@ bool on_key_released(Engine& e, int code) {
 
 void return_to_story(Engine& e) {
   EngineState& s = e.state;
-  // The settings screen closes itself once it exists; until then its
-  // overlay is simply dropped.
+  // The settings screen keeps what the player chose.
   if (s.overlay == kOverlaySaveLoad) close_save_screen(e);
+  if (s.overlay == kOverlaySettings) close_settings(e, false);
   close_backlog(e);
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySettings) s.overlay = kOverlayNone;
   system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;
-  if (play_state(e) == kPlayStateRecollection) system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;  // the viewer closes here once it exists
+  if (play_state(e) == kPlayStateRecollection) {
+    close_viewer(e);
+    system_variable(e.vars, kPlayStateVariable) = kPlayStateOutside;
+  }
   switch (s.scene_mode) {
     case kSceneChoice:
       close_choices(e);
@@ -414,7 +425,10 @@ void return_to_story(Engine& e) {
       close_click_map(e);
       s.scene_mode = kSceneStory;
       break;
-    case kSceneViewer: s.scene_mode = kSceneStory; break;
+    case kSceneViewer:
+      close_viewer(e);
+      s.scene_mode = kSceneStory;
+      break;
     default: break;
   }
   s.text_wait = kWaitNone;

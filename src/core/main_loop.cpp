@@ -3,11 +3,13 @@
 #include "core/input.h"
 #include "core/frame.h"
 #include "player/backlog.h"
+#include "player/settings_screen.h"
 #include "screens/staff_roll.h"
 #include "script/interpreter.h"
 #include "sound/sound.h"
 #include "text/typing.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -86,11 +88,14 @@ void frame_step(Engine& e) {
   if (s.overlay == kOverlayNone && s.previous_overlay != kOverlayNone) update_buttons(e);  // the window refresh
   s.previous_overlay = s.overlay;
   if (s.overlay == kOverlayBacklog) backlog_screen_frame(e);  // a held scroll button
+  if (s.overlay == kOverlaySettings) settings_frame(e);
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) return compose_frame(e);
   if (s.scene_mode == kSceneStory)
     story_frame(e);
   else if (s.scene_mode == kSceneStaffRoll)
     roll_scene_frame(e);
+  else if (s.scene_mode == kSceneViewer)
+    viewer_frame(e);
   compose_frame(e);
 }
 

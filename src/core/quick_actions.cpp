@@ -4,6 +4,7 @@
 #include "player/backlog.h"
 #include "player/save_screen.h"
 #include "player/saves.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "sound/sound.h"
 #include "text/typing.h"
@@ -11,8 +12,8 @@
 
 namespace quor {
 
-// The settings screen is not built yet; until it is, its action keeps its
-// lock and opens nothing (docs/input.md lists it).
+// The numbered player actions of the quick buttons, keys and panels; none
+// runs while an overlay screen is open or outside the story's scenes.
 void run_quick_action(Engine& e, int n) {
   EngineState& s = e.state;
   if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
@@ -43,6 +44,9 @@ void run_quick_action(Engine& e, int n) {
       finish_typing(e);
       if (save_lock <= 1) open_save_screen(e, kSaveScreenLoad);
       break;
+    case kActionSettings:
+      if (save_lock <= 2) open_settings(e);
+      break;
     case kActionReplayVoice: play_voice(e, std::string(e.sound.last_voice_name)); break;
     case kActionExtra: finish_typing(e); break;
     case kActionPanic: show_panic(e); break;
@@ -50,7 +54,7 @@ void run_quick_action(Engine& e, int n) {
     case kActionQuit + 1:
     case kActionQuit + 2:
     case kActionQuit + 3: ask_to_quit(e); break;
-    default: break;  // the settings screen
+    default: break;
   }
   update_buttons(e);
   e.window.hovered_button = 0;

@@ -21,6 +21,7 @@
 #include "text/typing.h"
 #include "text/window.h"
 #include "sound/sound.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -96,17 +97,8 @@ int first_startup_stage(Engine& e) {
   return 0;
 }
 
-std::string choose_default_face(const GameConfig& config, const std::vector<std::string>& font_list) {
-  std::string face;
-  if (config.default_face == 0) face = kit::sjis("ＭＳ 明朝");
-  if (config.default_face == 1) face = kit::sjis("ＭＳ ゴシック");
-  std::string meiryo = kit::sjis("メイリオ");
-  if (config.prefer_meiryo && std::find(font_list.begin(), font_list.end(), meiryo) != font_list.end())
-    face = meiryo;
-  return face;
-}
-
 void choose_text_font(Engine& e, const std::vector<std::string>& font_list) {
+  e.atlas.usable_fonts = font_list;
   if (e.atlas.face_name.empty()) e.atlas.face_name = choose_default_face(e.config, font_list);
   int size = e.config.base_text_size;
   int step = setting(e.vars, kSettingTextSizeStep);
@@ -229,6 +221,7 @@ void second_startup_stage(Engine& e) {
   initialise_game_state(e);
   build_dot_font(e.kit, e.dot_font);
   load_set_lists(e);  // 20: "_sprset" and "_bgset"
+  build_gallery_index(e);
   e.vars.random_state = static_cast<std::uint32_t>(std::time(nullptr));
 }
 

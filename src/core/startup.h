@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "text/glyphs.h"  // choose_default_face
 
 namespace quor {
 
@@ -19,9 +20,8 @@ double window_scale_for(int work_area_height, int screen_height);
 // Reads the registry and "_CONFIG.QRX"; 0 ok, 1 when the file cannot be opened.
 int first_startup_stage(Engine&);
 
-// Default text face from the configuration and the installed Japanese fonts.
-std::string choose_default_face(const GameConfig&, const std::vector<std::string>& font_list);
-// Text font name, text size and glyph cell size from the settings record.
+// Text font name, text size and glyph cell size from the settings record;
+// the font list is kept for the settings screen.
 void choose_text_font(Engine&, const std::vector<std::string>& font_list);
 
 // Standard x positions of character sprites, system variables 53070-53084.

@@ -8,6 +8,7 @@
 #include "player/backlog.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -225,6 +226,51 @@ nlohmann::json backlog(const Engine& e) {
   };
 }
 
+// The viewer: the open view and page, the mouse, the cells of the page, the
+// picture shown large and the music room's number.
+nlohmann::json viewer(const Engine& e) {
+  const Viewer& v = e.viewer;
+  const bool open = e.state.scene_mode == kSceneViewer && v.view_index >= 0;
+  nlohmann::json cells = nlohmann::json::array();
+  if (open && v.page >= 0 && v.page < kViewerMaxPages) {
+    const auto& states = v.states[static_cast<std::size_t>(v.page)];
+    const int count = v.rules.views[static_cast<std::size_t>(v.view_index)].cell_count;  // cells with a place
+    for (int n = 0; n < count; ++n) cells.push_back(states[static_cast<std::size_t>(n)]);
+  }
+  return {
+      {"open", open},
+      {"view", v.view},
+      {"type", v.type},
+      {"page", v.page},
+      {"hovered", v.hovered},
+      {"cells", cells},
+      {"enlarged", {{"step", v.enlarged}, {"cell", v.enlarged_cell}, {"variation", v.variation}}},
+      {"pan", {{"state", v.pan}, {"step", v.pan_step}, {"arrow", v.pan_arrow}}},
+      {"music", v.music_number},
+      {"percentage", viewer_percentage(v)},
+      {"replay", system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection},
+      {"gallery_pictures", v.rules.gallery.size()},
+  };
+}
+
+// The settings screen: the region and part under the mouse (-1 none), the
+// lock-out, the font list, and the whole settings record G0-G99.
+nlohmann::json settings_screen(const Engine& e) {
+  const Settings& s = e.settings;
+  const FontList& f = s.font_list;
+  nlohmann::json bank = nlohmann::json::array();
+  for (int field = 0; field < 100; ++field) bank.push_back(setting(e.vars, field));
+  return {
+      {"open", e.state.overlay == kOverlaySettings},
+      {"hovered_region", s.hovered - 1},
+      {"hovered_part", s.hovered_part},
+      {"lockout", s.lockout},
+      {"font_list", {{"open", f.open}, {"count", f.count}, {"columns", f.columns}, {"rows", f.rows},
+                     {"position", {f.x, f.y}}, {"hovered", f.hovered}, {"chosen", f.chosen}}},
+      {"g", bank},
+  };
+}
+
 }  // namespace
 
 std::string dump_engine_state(const Engine& e) {
@@ -251,6 +297,8 @@ std::string dump_engine_state(const Engine& e) {
       {"dialog", dialog(e)},
       {"save_screen", save_screen(e)},
       {"backlog", backlog(e)},
+      {"viewer", viewer(e)},
+      {"settings", settings_screen(e)},
   };
   return out.dump(2) + "\n";
 }

@@ -6,6 +6,7 @@
 #include "kit/sjis.h"
 #include "player/save_screen.h"
 #include "player/saves.h"
+#include "player/settings_screen.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "script/commands.h"
@@ -14,6 +15,7 @@
 #include "script/interpreter.h"
 #include "script/record_format.h"
 #include "text/window.h"
+#include "viewer/viewer.h"
 
 namespace quor {
 namespace {
@@ -36,8 +38,9 @@ void run_bar_entry(Engine& e, int entry) {
     case kBarTitle: ask(e, in_recollection(e) ? kDialogEndRecollection : kDialogBackToTitle); break;
     case kBarSave: open_save_screen(e, kSaveScreenSave); break;
     case kBarLoad: open_save_screen(e, kSaveScreenLoad); break;
+    case kBarSettings: open_settings(e); break;
     case kBarWindow: switch_window_mode(e, 0); break;
-    default: break;  // the settings screen opens here once it exists
+    default: break;
   }
 }
 
@@ -95,9 +98,8 @@ void answer_yes(Engine& e, int kind) {
       change_script(e, kTitleScript, false);
       break;
     case kDialogEndRecollection:
-      // Returning to the story leaves the recollection; the viewer takes the
-      // player back to its page once it exists.
       return_to_story(e);
+      end_scene_replay(e);  // back to the viewer, on the page it showed
       break;
     case kDialogOverwriteSlot:
     case kDialogDeleteSlot:

@@ -85,29 +85,29 @@ int background_base_image(Engine& e) {
   return l.background_image;
 }
 
-void blend_sprite_into(Engine& e, int image, const SpriteSlot& slot) {
+void blend_sprite_into(Engine& e, Canvas& canvas, const SpriteSlot& slot) {
   GraphicCache& c = e.graphic_cache;
   int body_entry = slot.entries[0];
   if (body_entry < 0 || body_entry >= kSpriteBodyEntries || c.sprite_bodies[body_entry].name.empty()) return;
   int x = slot.x + slot.dx, y = slot.y + slot.dy;
-  blend_image(e.kit.images, image, x, y, load_graphic(e, c.sprite_bodies[body_entry].name));
+  blend_image(e.kit.images, canvas, x, y, load_graphic(e, c.sprite_bodies[body_entry].name));
   for (int j = 1; j < std::min(slot.entry_count, kSpriteEntries); ++j) {
     int entry = slot.entries[j];
     if (entry < 0 || entry >= kSpritePartEntries || c.sprite_parts[entry].name.empty()) continue;
     const PartEntry& part = c.sprite_parts[entry];
-    blend_image(e.kit.images, image, x + part.x, y + part.y, load_graphic(e, part.name));
+    blend_image(e.kit.images, canvas, x + part.x, y + part.y, load_graphic(e, part.name));
   }
 }
 
-void blend_overlay_into(Engine& e, int image) {
+void blend_overlay_into(Engine& e, Canvas& canvas) {
   const std::string& name = e.layers.overlay_name;
   if (name.empty()) return;
   if (is_overlay_colour_name(name)) {
     int colour = make_colour_picture(e, name);
-    blend_image(e.kit.images, image, 0, 0, colour);
+    blend_image(e.kit.images, canvas, 0, 0, colour);
     kit::delete_image(e.kit.images, colour);
   } else {
-    blend_image(e.kit.images, image, 0, 0, load_graphic(e, name));
+    blend_image(e.kit.images, canvas, 0, 0, load_graphic(e, name));
   }
 }
 
@@ -183,19 +183,19 @@ int new_scene_image(Engine& e) {
   return l.scene_image;
 }
 
-void blend_scene_layers(Engine& e, int image) {
+void blend_scene_layers(Engine& e, Canvas& canvas) {
   Layers& l = e.layers;
-  if (l.background_drawable != kit::kNoHandle) blend_image(e.kit.images, image, 0, 0, background_base_image(e));
+  if (l.background_drawable != kit::kNoHandle) blend_image(e.kit.images, canvas, 0, 0, background_base_image(e));
   for (int i = 0; i < l.part_count; ++i) {
     int entry = l.parts[i];
     if (entry < 0 || entry >= kBackgroundPartEntries) continue;
     const PartEntry& part = e.graphic_cache.background_parts[entry];
-    if (!part.name.empty()) blend_image(e.kit.images, image, part.x, part.y, load_graphic(e, part.name));
+    if (!part.name.empty()) blend_image(e.kit.images, canvas, part.x, part.y, load_graphic(e, part.name));
   }
-  blend_overlay_into(e, image);
+  blend_overlay_into(e, canvas);
   int count = std::clamp(l.slot_count, 0, kSpriteSlots);
   for (int i = 0; i < count; ++i) {
-    if (l.slots[i].entry_count != 0) blend_sprite_into(e, image, l.slots[i]);
+    if (l.slots[i].entry_count != 0) blend_sprite_into(e, canvas, l.slots[i]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "graphics/graphics_state.h"
+#include "graphics/image_ops.h"
 
 namespace quor {
 
@@ -27,8 +28,8 @@ int compose_background_image(Engine&, std::string_view name);
 // A new transparent screen-sized image kept as the scene image (the previous
 // one is deleted); returns its handle.
 int new_scene_image(Engine&);
-// Blends the background with its parts, the overlay and the sprites into
-// `image`, as a thumbnail shows them.
-void blend_scene_layers(Engine&, int image);
+// Blends the background with its parts, the overlay and the sprites onto
+// the canvas, as a thumbnail shows them.
+void blend_scene_layers(Engine&, Canvas&);
 
 }  // namespace quor

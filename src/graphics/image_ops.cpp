@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace quor {
 namespace {
@@ -31,6 +32,18 @@ Box ordered_clipped(int x1, int y1, int x2, int y2, int w, int h) {
   return {std::clamp(x1, 0, w), std::clamp(y1, 0, h), std::clamp(x2, 0, w), std::clamp(y2, 0, h)};
 }
 
+// Source pixel `s` (alpha not 0) over destination pixel `d`: each colour
+// channel becomes ((255 - a) * d + a * s) >> 8, the destination alpha stays.
+[[gnu::always_inline]] inline std::uint32_t blended(std::uint32_t d, std::uint32_t s) {
+  const std::uint32_t a = s >> 24;
+  // Red and blue side by side in 16-bit lanes: each lane's sum is at most
+  // 255 * 255, so no carry reaches the next one and every channel comes out
+  // as the formula above gives it.
+  const std::uint32_t red_blue = ((d & 0xFF00FFu) * (255 - a) + (s & 0xFF00FFu) * a) >> 8 & 0xFF00FFu;
+  const std::uint32_t green = ((d >> 8 & 0xFFu) * (255 - a) + (s >> 8 & 0xFFu) * a) & 0xFF00u;
+  return (d & 0xFF000000u) | red_blue | green;
+}
+
 }  // namespace
 
 void blend_image(kit::Image& destination, int x, int y, const kit::Image& source) {
@@ -47,15 +60,8 @@ void blend_image(kit::Image& destination, int x, int y, const kit::Image& source
     const std::uint32_t* src = row_of(source, static_cast<int>(skip_y + r)) + skip_x;
     std::uint32_t* dst = row_of(destination, static_cast<int>(dy + r)) + dx;
     for (long long c = 0; c < columns; ++c) {
-      std::uint32_t s = src[c], d = dst[c];
-      std::uint32_t a = s >> 24;
-      if (a == 0) continue;
-      // Red and blue side by side in 16-bit lanes: each lane's sum is at
-      // most 255 * 255, so no carry reaches the next one and every channel
-      // comes out as the formula above gives it.
-      const std::uint32_t red_blue = ((d & 0xFF00FFu) * (255 - a) + (s & 0xFF00FFu) * a) >> 8 & 0xFF00FFu;
-      const std::uint32_t green = ((d >> 8 & 0xFFu) * (255 - a) + (s >> 8 & 0xFFu) * a) & 0xFF00u;
-      dst[c] = (d & 0xFF000000u) | red_blue | green;
+      if (src[c] >> 24 == 0) continue;
+      dst[c] = blended(dst[c], src[c]);
     }
   }
 }
@@ -65,6 +71,44 @@ void blend_image(kit::ImageTable& images, int destination, int x, int y, int sou
   const kit::Image* src = kit::find_image(images, source);
   if (dst == nullptr || src == nullptr) return;
   blend_image(*dst, x, y, *src);
+}
+
+void blend_image(Canvas& canvas, int x, int y, const kit::Image& source) {
+  if (canvas.image == nullptr) return;
+  if (canvas.rows.empty() && canvas.columns.empty()) return blend_image(*canvas.image, x, y, source);
+  kit::Image& points = *canvas.image;
+  if (!usable(&points) || !usable(&source) || &points == &source ||
+      points.width != static_cast<long long>(canvas.columns.size()) ||
+      points.height != static_cast<long long>(canvas.rows.size()))
+    return;
+  // The source column under each point, or -1 where the source does not
+  // reach; the points from `first` to `last` take in every one it reaches.
+  std::vector<int> source_columns(canvas.columns.size());
+  std::size_t first = source_columns.size(), last = 0;
+  for (std::size_t l = 0; l < canvas.columns.size(); ++l) {
+    const long long column = static_cast<long long>(canvas.columns[l]) - x;
+    source_columns[l] = column >= 0 && column < source.width ? static_cast<int>(column) : -1;
+    if (source_columns[l] < 0) continue;
+    first = std::min(first, l);
+    last = l;
+  }
+  if (first > last) return;
+  for (std::size_t k = 0; k < canvas.rows.size(); ++k) {
+    const long long row = static_cast<long long>(canvas.rows[k]) - y;
+    if (row < 0 || row >= source.height) continue;
+    const std::uint32_t* src = row_of(source, static_cast<int>(row));
+    std::uint32_t* dst = row_of(points, static_cast<int>(k));
+    for (std::size_t l = first; l <= last; ++l) {
+      if (source_columns[l] < 0) continue;
+      const std::uint32_t s = src[source_columns[l]];
+      if (s >> 24 == 0) continue;
+      dst[l] = blended(dst[l], s);
+    }
+  }
+}
+
+void blend_image(kit::ImageTable& images, Canvas& canvas, int x, int y, int source) {
+  if (const kit::Image* src = kit::find_image(images, source)) blend_image(canvas, x, y, *src);
 }
 
 void copy_image_rect(kit::Image& destination, int x, int y, int x1, int y1, int x2, int y2,

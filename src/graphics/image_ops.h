@@ -4,6 +4,7 @@
 // outlines. Handles name images of a kit image table; a handle that names no
 // 32-bit image makes the routine do nothing.
 #include <cstdint>
+#include <span>
 
 #include "kit/image.h"
 
@@ -14,6 +15,20 @@ namespace quor {
 // source alpha; the destination alpha is left as it was. Clipped to both.
 void blend_image(kit::Image& destination, int x, int y, const kit::Image& source);
 void blend_image(kit::ImageTable&, int destination, int x, int y, int source);
+
+// Where a scene is blended: every pixel of `image`, a picture of the screen;
+// or, with `rows` and `columns` given, only the points (columns[l], rows[k])
+// of the screen, kept at pixel k * columns.size() + l of `image` (columns.size()
+// x rows.size()). A save thumbnail samples a few thousand points of the
+// scene; blending only those costs a fraction of the whole picture, and each
+// point comes out exactly as in the whole picture. With no image nothing is
+// drawn. The points lie inside the screen.
+struct Canvas {
+  kit::Image* image = nullptr;
+  std::span<const int> rows, columns;
+};
+void blend_image(Canvas&, int x, int y, const kit::Image& source);
+void blend_image(kit::ImageTable&, Canvas&, int x, int y, int source);
 
 // Copies all of `source` to (x, y). Parts that fall outside the destination
 // are not written.

@@ -193,6 +193,7 @@ void set_background(Engine& e, std::string_view given, int effect) {
   kit::delete_image(e.kit.images, l.colour_picture);
   if (l.background_image == l.colour_picture) l.background_image = kit::kNoHandle;
   l.colour_picture = kit::kNoHandle;
+  e.services.mark_gallery_seen(e, name);
   l.part_count = 0;
   if (is_background_colour_name(name)) {
     show_colour_background(e, name);

@@ -83,6 +83,7 @@ void move_sprite(Engine& e, SpriteMove kind, int slot_index, int duration, int x
 
 void scroll_picture(Engine& e, std::string_view name, int direction, int speed) {
   if (name.empty()) return;  // (loading the empty name would empty the graphic cache)
+  e.services.mark_gallery_seen(e, name);
   int w = 0, h = 0;
   int picture = load_graphic(e, name, w, h);
   if (picture == kit::kNoHandle) return;

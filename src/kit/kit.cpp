@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "kit/audio.h"
 #include "kit/font_cache.h"
@@ -37,6 +40,22 @@ void size_back_buffer(Kit& kit) {
 
 bool live(const Kit& kit) { return kit.initialised && kit.platform != nullptr; }
 
+// Pictures of the screen's size and larger (3.6 MB at 1280 x 720) are made
+// and freed all the time: a loaded game empties the graphic cache and makes
+// the scene again, a transition copies the screen. By default the allocator
+// gives each its own fresh mapping and hands it back when freed, so every
+// 4 KiB page of every new picture faults on first touch, which costs more
+// than drawing the picture. Kept in the heap, freed picture memory is used
+// again. Once per process; other C libraries keep their own ways.
+void keep_picture_memory() {
+#if defined(__GLIBC__)
+  [[maybe_unused]] static const bool kept = [] {
+    constexpr int kLargestHeapBlock = 32 << 20;  // the C library's own upper bound for the setting
+    return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 && mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock) == 1;
+  }();
+#endif
+}
+
 void apply_quietly(Kit& kit) {
   if (live(kit)) kit.platform->apply_display(kit);
 }
@@ -65,6 +84,7 @@ Kit::~Kit() { shutdown(*this); }
 int init(Kit& kit) {
   if (kit.initialised) return 0;
   if (!kit.platform) return -1;
+  keep_picture_memory();
   size_back_buffer(kit);
   if (kit.platform->open(kit) != 0) return -1;
   kit.initialised = true;

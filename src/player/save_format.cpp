@@ -9,17 +9,24 @@
 namespace quor {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> make_crc_table() {
-  std::array<std::uint32_t, 256> table{};
+// Slicing by eight: table k gives the checksum step of a byte followed by k
+// zero bytes, so eight bytes take eight look-ups and no carried dependency
+// between them. The result is the plain byte-at-a-time one.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables make_crc_tables() {
+  CrcTables t{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    t[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < t.size(); ++k)
+    for (std::uint32_t n = 0; n < 256; ++n) t[k][n] = t[0][t[k - 1][n] & 0xFF] ^ (t[k - 1][n] >> 8);
+  return t;
 }
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = make_crc_table();
+constexpr CrcTables kCrc = make_crc_tables();
 
 // ORs `from` into `into`, as far as both reach.
 void or_into(std::span<std::uint8_t> into, std::span<const std::uint8_t> from) {
@@ -116,7 +123,14 @@ struct StringReader {
 
 std::uint32_t save_checksum(std::span<const std::uint8_t> bytes) {
   std::uint32_t crc = 0;
-  for (std::uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    const std::uint32_t low = crc ^ kit::read_u32(bytes, i);
+    const std::uint32_t high = kit::read_u32(bytes, i + 4);
+    crc = kCrc[7][low & 0xFF] ^ kCrc[6][low >> 8 & 0xFF] ^ kCrc[5][low >> 16 & 0xFF] ^ kCrc[4][low >> 24] ^
+          kCrc[3][high & 0xFF] ^ kCrc[2][high >> 8 & 0xFF] ^ kCrc[1][high >> 16 & 0xFF] ^ kCrc[0][high >> 24];
+  }
+  for (; i < bytes.size(); ++i) crc = kCrc[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   return crc;
 }
 
@@ -196,7 +210,9 @@ std::vector<std::uint8_t> build_slot_file(const SlotGame& game, std::span<const 
   out.resize(kSlotHeaderSize, 0);
 
   const std::size_t pixels = static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height));
-  for (std::size_t i = 0; i < pixels; ++i) kit::append_u32(out, i < thumbnail.size() ? thumbnail[i] : 0);
+  const std::size_t thumbnail_at = out.size();
+  out.resize(thumbnail_at + 4 * pixels, 0);  // a thumbnail short of pixels ends in zeros
+  for (std::size_t i = 0; i < pixels && i < thumbnail.size(); ++i) kit::write_u32(out, thumbnail_at + 4 * i, thumbnail[i]);
 
   append_bank(out, game.v, 10000, 2);
   out.insert(out.end(), game.b.begin(), game.b.begin() + std::min<std::size_t>(game.b.size(), 30000));

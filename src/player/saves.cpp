@@ -102,20 +102,23 @@ SlotGame gather_game(Engine& e) {
   return g;
 }
 
-// Pixel (row k, column l) of the thumbnail from source row (H * scale / h)
-// * k / scale and column (W * scale / w) * l / scale.
+// Where a thumbnail of `count` pixels samples a side of `size`: pixel k
+// from (size * scale / count) * k / scale, never past the last one.
+std::vector<int> sample_points(int size, int count, int scale) {
+  std::vector<int> points(static_cast<std::size_t>(count));
+  const long long step = static_cast<long long>(size) * scale / count;
+  for (int k = 0; k < count; ++k)
+    points[static_cast<std::size_t>(k)] = static_cast<int>(std::min<long long>(step * k / scale, size - 1));
+  return points;
+}
+
 std::vector<std::uint32_t> sample(const kit::Image& source, int width, int height, int scale) {
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const long long row_step = static_cast<long long>(source.height) * scale / height;
-  const long long column_step = static_cast<long long>(source.width) * scale / width;
-  for (int k = 0; k < height; ++k) {
-    const long long row = std::min<long long>(row_step * k / scale, source.height - 1);
-    for (int l = 0; l < width; ++l) {
-      const long long column = std::min<long long>(column_step * l / scale, source.width - 1);
-      out[static_cast<std::size_t>(k) * static_cast<std::size_t>(width) + static_cast<std::size_t>(l)] =
-          source.pixels[static_cast<std::size_t>(row * source.width + column)];
-    }
-  }
+  const std::vector<int> rows = sample_points(source.height, height, scale);
+  const std::vector<int> columns = sample_points(source.width, width, scale);
+  std::vector<std::uint32_t> out;
+  out.reserve(rows.size() * columns.size());
+  for (int row : rows)
+    for (int column : columns) out.push_back(source.pixels[static_cast<std::size_t>(row) * source.width + column]);
   return out;
 }
 
@@ -125,7 +128,8 @@ bool samplable(const kit::Image* image) {
 }
 
 // The game's own thumbnail of the background ("thm1_" + its name) when it
-// has one, else the scene as it stands.
+// has one, else the scene as it stands. The scene is blended at the sampled
+// points only: the same pixels as sampling the whole composed picture.
 std::vector<std::uint32_t> make_thumbnail(Engine& e, int width, int height) {
   if (width <= 0 || height <= 0) return {};
   if (!e.layers.background_name.empty()) {
@@ -136,9 +140,10 @@ std::vector<std::uint32_t> make_thumbnail(Engine& e, int width, int height) {
     kit::delete_image(e.kit.images, picture);
     if (!out.empty()) return out;
   }
-  const kit::Image* scene = kit::find_image(e.kit.images, compose_scene_image(e));
-  if (!samplable(scene)) return {};
-  return sample(*scene, width, height, 16);
+  constexpr int kSceneScale = 16;
+  const int screen_width = std::max(e.state.screen_width, 1), screen_height = std::max(e.state.screen_height, 1);
+  return compose_scene_points(e, sample_points(screen_height, height, kSceneScale),
+                              sample_points(screen_width, width, kSceneScale));
 }
 
 bool write_slot(Engine& e, int slot, bool choice_opening) {

@@ -142,9 +142,11 @@ int go(Engine& e, const CommandRecord& r) {
 }
 
 int jump(Engine& e, const CommandRecord& r) {
-  // A recollection ends where its scene would jump away (the viewer ends
-  // the replay there once it exists); the jump is never taken.
-  if (in_recollection(e)) return kStepYield;
+  // A recollection ends where its scene would jump away; the jump is never taken.
+  if (in_recollection(e)) {
+    e.services.end_scene_replay(e);
+    return kStepYield;
+  }
   std::string target(r.text(e, 0));
   if (change_script(e, target, false) == 0) e.interpreter.program_counter = e.interpreter.slots[kStorySlot].resume_offset;
   return kStepContinue;
@@ -160,8 +162,10 @@ int call(Engine& e, const CommandRecord& r) {
 
 int return_(Engine& e, const CommandRecord&) {
   Interpreter& in = e.interpreter;
-  if (in.call_level == 1 && in_recollection(e)) return kStepYield;  // as for a jump
-
+  if (in.call_level == 1 && in_recollection(e)) {  // as for a jump
+    e.services.end_scene_replay(e);
+    return kStepYield;
+  }
   if (in.call_level == 0) return stop_script(e, "ネストエラーでリターンできない");
   set_block_depth(e, in.calls[static_cast<std::size_t>(in.call_level)].entry_depth);
   set_call_level(e, in.call_level - 1);

@@ -46,6 +46,11 @@ bool script_available(Engine&, std::string_view name, int& code_size);
 // text wait state becomes 0.
 int change_script(Engine&, std::string_view target, bool push);
 
+// Block depth and call level, mirrored into system variables 53801 and 53800
+// (the end of a scene replay puts the story's depth back).
+void set_block_depth(Engine&, int depth);
+void set_call_level(Engine&, int level);
+
 // Runs at most one record of the story script; kStepYield or kStepContinue.
 int interpreter_step(Engine&);
 

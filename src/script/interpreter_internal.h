@@ -16,10 +16,6 @@ bool fetch_record(const ScriptSlot& slot, int offset, CommandRecord& out);
 // Code offset of a label (any letter case), or -1.
 int find_slot_label(const ScriptSlot& slot, std::string_view name);
 
-// Block depth and call level, mirrored into system variables 53801 and 53800.
-void set_block_depth(Engine&, int depth);
-void set_call_level(Engine&, int level);
-
 // Reports a fault the script cannot go on from and stops it (scene mode 0).
 // Returns kStepYield, for handlers to return.
 int stop_script(Engine&, std::string_view message_utf8);

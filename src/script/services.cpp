@@ -13,8 +13,11 @@ const char* missing_service(const Services& s) {
   if (!s.set_roll_picture) return "set_roll_picture";
   if (!s.write_system_save) return "write_system_save";
   if (!s.auto_save) return "auto_save";
+  if (!s.mark_gallery_seen) return "mark_gallery_seen";
+  if (!s.end_scene_replay) return "end_scene_replay";
   if (!s.rebuild_drawables) return "rebuild_drawables";
   if (!s.return_to_story) return "return_to_story";
+  if (!s.switch_window_mode) return "switch_window_mode";
   if (!s.inner_frame) return "inner_frame";
   return nullptr;
 }
@@ -30,6 +33,8 @@ void set_idle_text_services(Services& s) {
   s.set_roll_picture = [](Engine&, std::string_view) {};
   s.write_system_save = [](Engine&) {};
   s.auto_save = [](Engine&) {};
+  s.mark_gallery_seen = [](Engine&, std::string_view) {};
+  s.end_scene_replay = [](Engine&) {};
 }
 
 }  // namespace quor

@@ -44,11 +44,21 @@ struct Services {
   void (*write_system_save)(Engine&) = nullptr;
   void (*auto_save)(Engine&) = nullptr;
 
+  // Set by the viewer (start_viewer). A picture shown as a background,
+  // scrolled or named by GRA_ENTRY is marked seen in the gallery; a scene
+  // replayed from the viewer ends where its script would return to call
+  // level 1 or jump away.
+  void (*mark_gallery_seen)(Engine&, std::string_view name) = nullptr;
+  void (*end_scene_replay)(Engine&) = nullptr;
+
   // Set by core (start_core). A loaded game drops every drawable and makes
   // the kept ones again without showing the old scene, and closes every
   // open screen as a return to the story does.
   void (*rebuild_drawables)(Engine&, bool reapply_scene) = nullptr;
   void (*return_to_story)(Engine&) = nullptr;
+  // The settings screen's window-mode radios and its cancel switch the
+  // display (0 done or nothing to change, 1 refused).
+  int (*switch_window_mode)(Engine&, int mode) = nullptr;
   // One frame of input, sound and picture while a
   // blocking effect waits in its own loop; returns the frame-skip count.
   int (*inner_frame)(Engine&) = nullptr;
@@ -57,10 +67,11 @@ struct Services {
 // The name of the first unset slot, or nullptr when every slot is set.
 const char* missing_service(const Services&);
 
-// Sets the text module's, the staff roll's and the saves' slots as absent
-// modules would answer them: nothing is typed, no window fades, message
-// lines, speakers, choices, roll lines and roll pictures are dropped, and
-// nothing is saved. For running the interpreter alone (its fuzz target, its
+// Sets the text module's, the staff roll's, the saves' and the viewer's
+// slots as absent modules would answer them: nothing is typed, no window
+// fades, message lines, speakers, choices, roll lines and roll pictures are
+// dropped, nothing is saved, no gallery mark is kept and a replay's end does
+// nothing. For running the interpreter alone (its fuzz target, its
 // benchmark and its tests).
 void set_idle_text_services(Services&);
 

@@ -97,7 +97,11 @@ constexpr int kGameClearedFlag = 50999;  // E999: set by GAMECLR, kept by the sy
 constexpr int kSettingBoldText = 52;     // 0/1 (glyphs)
 constexpr int kSettingTextSizeStep = 53;  // 0 normal, 1 large (+2), 2 small (-2) (font choice)
 constexpr int kSettingReadColour = 54;   // 1: read text in the normal colour (typing)
+// Choices for the game's scripts alone: 0/1 each (G55 and G57 radios, the
+// G68 switch); the engine only keeps them.
+constexpr int kSettingScriptChoiceA = 55;
 constexpr int kSettingBacklogStyle = 56;  // 0 in-window page view, 1 backlog screen (input)
+constexpr int kSettingScriptChoiceB = 57;
 constexpr int kSettingTextSpeed = 58;    // slider 0-255 (the text speed step)
 constexpr int kSettingSecondVoiceFolderOff = 59;  // 1: voices skip the second voice folder (sound)
 constexpr int kSettingWindowMode = 60;   // 0 window, 1 full screen, 2 full screen 1280x1024, 3 maximised
@@ -112,6 +116,7 @@ constexpr int kSettingSmallCache = 64;    // 1: the small graphic cache budget
 constexpr int kSettingSkip = 65;
 constexpr int kSettingRightClick = 66;     // 0 panel, 1 hide window, 2 skip, 3 auto, 4 settings
 constexpr int kSettingWindowOpacity = 67;  // 0-255 (message window)
+constexpr int kSettingScriptSwitch = 68;   // for the game's scripts
 constexpr int kSettingAutoSpeed = 69;      // 0-255: auto countdown (255 - G69) / 16 + 1 frames
 constexpr int kSettingCharacterVoiceOff = 70;  // 70-85: voice of character 0-15 off (sound)
 constexpr int kSettingCustomOptions = 86;      // 86-89: custom options 0-3, mirrored into variables

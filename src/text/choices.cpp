@@ -274,16 +274,16 @@ void rebuild_choice_drawables(Engine& e) {
   remake_drawable(e, c.map_extra);
 }
 
-void blend_choices_into(Engine& e, int image) {
+void blend_choices_into(Engine& e, Canvas& canvas) {
   if (e.state.scene_mode != kSceneChoice) return;
   const Choices& c = e.choices;
   for (int i = 0; i < c.count; ++i) {
     const ChoiceItem& item = c.items[static_cast<std::size_t>(i)];
-    blend_image(e.kit.images, image, item.x1, item.y1, e.window.select_frame.image);
-    blend_image(e.kit.images, image, item.x1, item.y1, item.normal.image);
+    blend_image(e.kit.images, canvas, item.x1, item.y1, e.window.select_frame.image);
+    blend_image(e.kit.images, canvas, item.x1, item.y1, item.normal.image);
   }
 }
 
-void blend_click_map_into(Engine& e, int image) { blend_image(e.kit.images, image, 0, 0, e.choices.map_base.image); }
+void blend_click_map_into(Engine& e, Canvas& canvas) { blend_image(e.kit.images, canvas, 0, 0, e.choices.map_base.image); }
 
 }  // namespace quor

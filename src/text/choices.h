@@ -25,6 +25,7 @@
 namespace quor {
 
 struct Engine;
+struct Canvas;
 
 // Option text colours.
 constexpr std::uint32_t kOptionColour = 0xFFC0C0C0;
@@ -47,8 +48,8 @@ void choose(Engine&);
 // Drawables after a device loss: forgotten, then made again from the images.
 void forget_choice_drawables(Engine&);
 void rebuild_choice_drawables(Engine&);
-// The choices' part of a thumbnail image.
-void blend_choices_into(Engine&, int image);
-void blend_click_map_into(Engine&, int image);
+// The choices' part of a thumbnail's canvas.
+void blend_choices_into(Engine&, Canvas&);
+void blend_click_map_into(Engine&, Canvas&);
 
 }  // namespace quor

@@ -118,6 +118,16 @@ std::uint8_t coverage_level(std::uint8_t coverage) {
   return level < 64 ? static_cast<std::uint8_t>(level * 4) : 255;
 }
 
+std::string choose_default_face(const GameConfig& config, const std::vector<std::string>& font_list) {
+  std::string face;
+  if (config.default_face == 0) face = kit::sjis("ＭＳ 明朝");
+  if (config.default_face == 1) face = kit::sjis("ＭＳ ゴシック");
+  std::string meiryo = kit::sjis("メイリオ");
+  if (config.prefer_meiryo && std::find(font_list.begin(), font_list.end(), meiryo) != font_list.end())
+    face = meiryo;
+  return face;
+}
+
 void build_glyph_atlas(Engine& e) {
   GlyphAtlas& a = e.atlas;
   a.cell = std::max(1, e.atlas.cell_size);

@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/image.h"
+#include "resources/config.h"
 
 namespace quor {
 
@@ -42,6 +44,11 @@ int char_code_at(std::string_view text, std::size_t i, int& length);
 void spread_plane(const std::uint8_t* source, std::uint8_t* destination, int side, int gain);
 // Grey level of an 8-bit coverage value: 65 levels mapped as 0, 4v, 255.
 std::uint8_t coverage_level(std::uint8_t coverage);
+
+// The default text face (Shift_JIS): "ＭＳ 明朝" or "ＭＳ ゴシック" by the
+// configuration, "メイリオ" instead when it asks for that face and
+// `font_list` holds it; empty for a face code of neither.
+std::string choose_default_face(const GameConfig&, const std::vector<std::string>& font_list);
 
 // Frees the atlas and opens the text face for the current text font, size
 // and bold setting; glyphs are then rendered as they are first drawn.

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "graphics/compose.h"
+#include "graphics/image_ops.h"
 #include "script/compiled.h"
 #include "text/choices.h"
 #include "text/typing.h"
@@ -68,17 +69,40 @@ void start_text(Engine& e) {
   s.show_click_map = show_click_map;
 }
 
+namespace {
+
+void blend_scene_onto(Engine& e, Canvas& canvas) {
+  if (e.state.scene_mode == kSceneClickMap) return blend_click_map_into(e, canvas);
+  if (e.state.scene_mode == kSceneNone) return;
+  blend_scene_layers(e, canvas);
+  blend_window_into(e, canvas);
+  blend_choices_into(e, canvas);
+}
+
+}  // namespace
+
 int compose_scene_image(Engine& e) {
-  int image = new_scene_image(e);
-  if (e.state.scene_mode == kSceneClickMap) {
-    blend_click_map_into(e, image);
-    return image;
-  }
-  if (e.state.scene_mode == kSceneNone) return image;
-  blend_scene_layers(e, image);
-  blend_window_into(e, image);
-  blend_choices_into(e, image);
+  const int image = new_scene_image(e);
+  Canvas canvas{kit::find_image(e.kit.images, image)};
+  blend_scene_onto(e, canvas);
   return image;
+}
+
+std::vector<std::uint32_t> compose_scene_points(Engine& e, std::span<const int> rows, std::span<const int> columns) {
+  // The points start as a new scene image does: transparent black. A
+  // screen too large for an image has no scene image either.
+  kit::Image points;
+  const bool drawn = kit::valid_image_size(e.state.screen_width, e.state.screen_height) && !rows.empty() &&
+                     !columns.empty();
+  if (drawn) {
+    points.width = static_cast<int>(columns.size());
+    points.height = static_cast<int>(rows.size());
+    points.has_alpha = true;
+    points.pixels.assign(columns.size() * rows.size(), 0u);
+  }
+  Canvas canvas{drawn ? &points : nullptr, rows, columns};
+  blend_scene_onto(e, canvas);  // the pictures are loaded as for the whole image, drawn or not
+  return std::move(points.pixels);
 }
 
 }  // namespace quor

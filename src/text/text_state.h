@@ -36,6 +36,9 @@ struct GlyphAtlas {
   std::string face_name;  // Shift_JIS family name
   int text_size = 0;      // points
   int cell_size = 0;      // text size + 16 (+1 for one face)
+  // The usable fonts found at start-up (Shift_JIS names), which the
+  // settings screen's font list offers.
+  std::vector<std::string> usable_fonts;
 
   int cell = 0;       // side of a slot in pixels: text size + 16
   int font = -1;      // kit font handle of the text face; -1: every glyph is blank

@@ -388,6 +388,24 @@ void redraw_typed_page(Engine& e, std::uint32_t colour, std::span<const std::str
   for (const std::string& line : lines) lay_out_typed_line(e, line, colour);
 }
 
+void change_text_font(Engine& e, std::string_view face, int text_size) {
+  constexpr int kCellMargin = 16;  // the glyph cell around the face's em
+  GlyphAtlas& a = e.atlas;
+  a.face_name = std::string(face);
+  a.text_size = text_size;
+  a.cell_size = text_size + kCellMargin;
+  build_glyph_atlas(e);
+  // The pictures already drawn keep the old face; the page and the name in
+  // the window are what the player looks at while choosing.
+  Typing& t = e.typing;
+  if (!typing_busy(e)) redraw_typed_page(e, message_colour(e), t.page_lines);
+  if (t.name_plate != 0 && !t.speaker.empty()) {
+    const int plate = t.name_plate;
+    set_speaker_name(e, std::string(t.speaker));
+    t.name_plate = plate;
+  }
+}
+
 void set_speaker_name(Engine& e, std::string_view name, std::int64_t colour) {
   Typing& t = e.typing;
   if (name.empty()) {

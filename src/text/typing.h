@@ -65,6 +65,10 @@ void redraw_typed_page(Engine&, std::uint32_t colour, std::span<const std::strin
 void set_speaker_name(Engine&, std::string_view name, std::int64_t colour = -1);
 // Clears the speaker when a new scene starts.
 void clear_speaker(Engine&);
+// A new text face or size: the glyph atlas is made again (with the bold
+// setting), and the page on show and the speaker's name are drawn again in
+// it. The glyph cell is the text size + 16.
+void change_text_font(Engine&, std::string_view face, int text_size);
 // The characters typed a frame, from the settings: the two-way switch when
 // the settings screen offers it (2, or 0 with instant text), else the
 // slider's value / 52 + 1 below 208 and 0 (whole messages at once) from 208.

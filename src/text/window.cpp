@@ -505,24 +505,24 @@ void rebuild_window_drawables(Engine& e) {
   e.typing.layer_dirty = false;
 }
 
-void blend_window_into(Engine& e, int image) {
+void blend_window_into(Engine& e, Canvas& canvas) {
   const MessageWindow& w = e.window;
   kit::ImageTable& images = e.kit.images;
   const int x0 = window_x(e), y0 = window_y(e);
   if (window_shown(e)) {
-    blend_image(images, image, x0, y0, w.frame.image);
-    blend_image(images, image, x0 + w.layout.text_x, y0 + w.layout.text_y, w.text_layer.image);
+    blend_image(images, canvas, x0, y0, w.frame.image);
+    blend_image(images, canvas, x0 + w.layout.text_x, y0 + w.layout.text_y, w.text_layer.image);
     if (e.typing.name_plate != 0) {
       const NamePlate& p = e.config.name_plate;
       if (e.config.name_only) {
-        blend_image(images, image, x0 + p.text_x, y0 + p.text_y, w.name_text.image);
+        blend_image(images, canvas, x0 + p.text_x, y0 + p.text_y, w.name_text.image);
       } else {
-        blend_image(images, image, x0 + p.x, y0 + p.y, w.plate.image);
-        blend_image(images, image, x0 + p.x + p.text_x, y0 + p.y + p.text_y, w.name_text.image);
+        blend_image(images, canvas, x0 + p.x, y0 + p.y, w.plate.image);
+        blend_image(images, canvas, x0 + p.x + p.text_x, y0 + p.y + p.text_y, w.name_text.image);
       }
     }
   }
-  if (w.face.shown != 0 && !w.face.picture.empty()) blend_image(images, image, w.face.x, w.face.y, load_graphic(e, w.face.picture));
+  if (w.face.shown != 0 && !w.face.picture.empty()) blend_image(images, canvas, w.face.x, w.face.y, load_graphic(e, w.face.picture));
 }
 
 }  // namespace quor

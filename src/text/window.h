@@ -18,6 +18,7 @@
 namespace quor {
 
 struct Engine;
+struct Canvas;
 
 
 // Quick-button actions.
@@ -91,7 +92,7 @@ void show_panic(Engine&);
 void rebuild_window_drawables(Engine&);
 // Shows the face again by name, without a transition.
 void reapply_face(Engine&);
-// The window, name plate and face blended into a thumbnail image.
-void blend_window_into(Engine&, int image);
+// The window, name plate and face blended onto a thumbnail's canvas.
+void blend_window_into(Engine&, Canvas&);
 
 }  // namespace quor

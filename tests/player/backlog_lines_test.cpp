@@ -141,7 +141,9 @@ TEST(BacklogLines, ProseNeverStartsACutLineWithAProhibitedCharacter) {
           const std::string& line = lines[n];
           const std::string where = kit::sjis_to_utf8(line) + " (" + std::to_string(c) + " a line)";
           ASSERT_FALSE(line.empty()) << where;
-          if (n > 0 && !nothing_to_carry(lines[n - 1])) EXPECT_FALSE(is_line_start_prohibited(code_at(line, 0))) << where;
+          if (n > 0 && !nothing_to_carry(lines[n - 1])) {
+            EXPECT_FALSE(is_line_start_prohibited(code_at(line, 0))) << where;
+          }
           if (line.size() > limit) {
             EXPECT_EQ(line.size(), limit + 2) << where;
             const int last = code_at(line, line.size() - 2);

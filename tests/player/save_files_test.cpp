@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "save_rig.h"
+#include "text/text_module.h"
 
 namespace quor {
 namespace {
@@ -157,7 +158,7 @@ TEST(SaveFiles, TheThumbnailComesFromTheGamesPictureOrTheScene) {
   rig.run_script("@BG HALL,0\n@SPR A,0\n@CLICK\n");
   ASSERT_EQ(save_game(rig.e, 2), 0);
   ASSERT_TRUE(read_thumbnail(rig.e, 2, image));
-  const kit::Image scene = *kit::find_image(rig.kit.images, rig.e.layers.scene_image);
+  const kit::Image scene = *kit::find_image(rig.kit.images, compose_scene_image(rig.e));  // the whole scene
   const kit::Image& from_scene = *kit::find_image(rig.kit.images, image);
   for (auto [k, l] : {std::pair{0, 0}, {23, 16}, {20, 13}, {5, 31}})  // the corner, the sprite, the window, an edge
     EXPECT_EQ(from_scene.pixels[static_cast<std::size_t>(k * 32 + l)],

@@ -20,6 +20,23 @@ TEST(SaveChecksum, ReflectedCrcStartedFromZeroWithoutTheFinalInversion) {
   const std::string text = "123456789";
   EXPECT_EQ(save_checksum({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), 0x2DFD2D88u);
   EXPECT_EQ(save_checksum({}), 0u);
+  // Lengths around the eight-byte steps, from unaligned starts too, and a
+  // whole system save's: as the definition gives them one bit at a time.
+  std::vector<std::uint8_t> bytes(68625 + 3);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  const auto bitwise = [](std::span<const std::uint8_t> data) {
+    std::uint32_t crc = 0;
+    for (std::uint8_t byte : data) {
+      crc ^= byte;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+  };
+  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 64u, 68625u})
+    for (std::size_t start : {0u, 1u, 3u}) {
+      const auto part = std::span<const std::uint8_t>(bytes).subspan(start, length);
+      EXPECT_EQ(save_checksum(part), bitwise(part)) << length << " bytes from " << start;
+    }
 }
 
 TEST(SaveSummary, TheTitleWrapsOnceAfterByteTwentyOrNineteen) {

@@ -38,7 +38,7 @@ TEST_F(CommandTest, PacingCommandsYield) {
   rig.e.state.step_again = 1;
   EXPECT_EQ(run_first("@VSYNC\n"), kStepYield);
   EXPECT_EQ(rig.e.state.step_again, 0);
-  for (const char* source : {"@GAME\n", "@WHIPPER 3\n", "@MAINTENANCE 2\n"})
+  for (const char* source : {"@GAME\n", "@WHIPPER 3\n", "@MAINTENANCE 2\n", "@MAP\n"})
     EXPECT_EQ(run_first(source), kStepYield) << source;
   rig.e.state.skip_mode = 1;
   EXPECT_EQ(run_first("@STOP\n"), kStepYield);

@@ -1,8 +1,9 @@
 // The built demo game played headless with its own event file: the player
 // names the heroine, the story reaches its speakers, face, menu and click map
-// with every system picture in place, the right-click panel and the quit
-// question open and close on the way, the story ends with the staff roll and
-// comes back to the title, and nothing is reported along the way.
+// with every system picture in place, the right-click panel, the quit
+// question and the save screen open and close on the way, the story ends
+// with the staff roll and comes back to the title, and nothing is reported
+// along the way. A second run loads the game saved in the first.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,13 @@ constexpr int kQuitAsked = 4060, kQuitAnswered = 4066;
 constexpr int kHomeText = 4215, kFace = 4350, kMenu = 4475, kClickMap = 4635, kLampText = 4665;
 constexpr int kRollClicked = 5302, kRollCrossFade = 5600, kBackAtTitle = 6830;
 constexpr int kPlayFrames = 6900;
+// The save screen: saved into the first slot on the street, asked to
+// overwrite it on the hill, closed after the answer.
+constexpr int kSavedOnStreet = 4004, kOverwriteAsked = 4564, kOverwritten = 4574;
+// The next run (games/demo/demo-load.events): the load screen on the
+// automatic saves' page, the load question, the story loaded, the lamp.
+constexpr int kAutoPage = 176, kLoadAsked = 189, kLoaded = 250, kLampAfterLoad = 360;
+constexpr int kLoadFrames = 370;
 
 // One play of the whole demo, dumped at every frame above, shared by the tests.
 struct DemoPlay {
@@ -43,7 +51,8 @@ const DemoPlay& demo_play() {
                           // of the demo would change what the player first sees.
                           " --save-dir '" + (p.dir / "save").string() + "'";
     for (int frame : {kNameTyped, kPrologueNamed, kPanelOpen, kPanelClosed, kSpeaking, kQuitAsked, kQuitAnswered,
-                      kHomeText, kFace, kMenu, kClickMap, kLampText, kRollClicked, kRollCrossFade, kBackAtTitle})
+                      kHomeText, kFace, kMenu, kClickMap, kLampText, kRollClicked, kRollCrossFade, kBackAtTitle,
+                      kSavedOnStreet, kOverwriteAsked, kOverwritten})
       command += " --dump " + std::to_string(frame) + "='" + (p.dir / (std::to_string(frame) + ".json")).string() + "'";
     p.run = test::run_command(command + " 2>&1");
     return p;
@@ -51,11 +60,32 @@ const DemoPlay& demo_play() {
   return play;
 }
 
-json state_at(int frame) {
-  const auto text = kit::read_file_as_string(demo_play().dir / (std::to_string(frame) + ".json"));
-  json state = json::parse(text.value_or(""), nullptr, false);
+// The next run with the first one's save folder, after it.
+const DemoPlay& load_play() {
+  static const DemoPlay play = [] {
+    const std::filesystem::path first = demo_play().dir;
+    DemoPlay p{first / "next-run", {}};
+    std::filesystem::create_directories(p.dir);
+    std::string command = (test::binary_dir() / "tools" / "quor-headless").string() + " --game '" +
+                          (test::binary_dir() / "games" / "demo").string() + "' --frames " +
+                          std::to_string(kLoadFrames) + " --events '" +
+                          (test::source_dir() / "games" / "demo" / "demo-load.events").string() + "' --save-dir '" +
+                          (first / "save").string() + "'";
+    for (int frame : {kAutoPage, kLoadAsked, kLoaded, kLampAfterLoad})
+      command += " --dump " + std::to_string(frame) + "='" + (p.dir / (std::to_string(frame) + ".json")).string() + "'";
+    p.run = test::run_command(command + " 2>&1");
+    return p;
+  }();
+  return play;
+}
+
+json read_state(const std::filesystem::path& file) {
+  json state = json::parse(kit::read_file_as_string(file).value_or(""), nullptr, false);
   return state.is_discarded() ? json{} : state;
 }
+
+json state_at(int frame) { return read_state(demo_play().dir / (std::to_string(frame) + ".json")); }
+json next_run_state_at(int frame) { return read_state(load_play().dir / (std::to_string(frame) + ".json")); }
 
 std::string laid_out_text(const json& state) {
   std::string text;
@@ -174,6 +204,59 @@ TEST(DemoGame, EndsWithTheStaffRoll) {
   EXPECT_EQ(title["modes"]["scene_mode"], 1);
   EXPECT_EQ(title["script"]["name"], "STITLE");
   EXPECT_EQ(title["variables"].count("53017"), 0u);
+}
+
+// The SAVE quick button opens the save screen twice while a page waits: the
+// empty first slot takes the street scene at once; on the hill the same
+// slot asks to be overwritten, and "はい" puts the hill there. The next run
+// opens the load screen from the LOAD button, looks at the automatic saves,
+// loads the first slot with "はい" and plays on from the hill.
+TEST(DemoGame, SavesThroughTheSaveScreenAndTheNextRunLoadsTheSlot) {
+  expect_clean_run();
+
+  json street = state_at(kSavedOnStreet);
+  EXPECT_EQ(street["save_screen"]["open"], true);
+  EXPECT_EQ(street["save_screen"]["mode"], "save");
+  EXPECT_EQ(street["save_screen"]["hovered"], 1);
+  EXPECT_EQ(street["save_screen"]["existing_slots"], json({1}));
+
+  json asked = state_at(kOverwriteAsked);
+  EXPECT_EQ(asked["modes"]["dialog_kind"], 4);
+  EXPECT_EQ(asked["dialog"]["lines"], json({"上書きしますか？"}));
+  EXPECT_EQ(asked["save_screen"]["existing_slots"], json({1, 91}));  // and the choice's automatic save
+
+  json closed = state_at(kOverwritten);
+  EXPECT_EQ(closed["save_screen"]["open"], false);
+  EXPECT_EQ(closed["modes"]["dialog_kind"], 0);
+  EXPECT_EQ(closed["modes"]["text_wait"], 1);  // the page still waits for its click
+  EXPECT_EQ(laid_out_text(closed), laid_out_text(asked));
+
+  const DemoPlay& next = load_play();
+  ASSERT_EQ(next.run.status, 0) << next.run.output;
+  EXPECT_NE(next.run.output.find(" 0 reports"), std::string::npos) << next.run.output;
+
+  json autos = next_run_state_at(kAutoPage)["save_screen"];
+  EXPECT_EQ(autos["mode"], "load");
+  EXPECT_EQ(autos["page"], 9);
+  EXPECT_EQ(autos["existing_slots"], json({1, 91, 92}));  // the choice's and the click map's automatic saves
+
+  json load_asked = next_run_state_at(kLoadAsked);
+  EXPECT_EQ(load_asked["modes"]["dialog_kind"], 7);
+  EXPECT_EQ(load_asked["dialog"]["lines"], json({"ロードしますか？"}));
+  EXPECT_EQ(load_asked["save_screen"]["page"], 0);
+  EXPECT_EQ(load_asked["save_screen"]["hovered"], 1);
+
+  json loaded = next_run_state_at(kLoaded);
+  EXPECT_EQ(loaded["save_screen"]["open"], false);
+  EXPECT_EQ(loaded["script"]["name"], "STORY1");
+  EXPECT_EQ(loaded["names"][0], "美月");  // the first run's name, not the default this run kept
+  EXPECT_EQ(loaded["message_window"]["speaker"], "湊");
+  EXPECT_EQ(loaded["message_window"]["page_lines"], json({"「ほら、ここからだと町が全部見えるんだ」"}));
+  EXPECT_EQ(loaded["modes"]["text_wait"], 1);
+
+  json lamp = next_run_state_at(kLampAfterLoad);
+  EXPECT_EQ(lamp["variables"]["11"], 3);  // the lamp, offered by the park chosen before the save
+  EXPECT_NE(laid_out_text(lamp).find("街灯の下で"), std::string::npos);
 }
 
 TEST(DemoGame, OutputFilesAreNamedFromWhereTheRunStarted) {

@@ -8,8 +8,10 @@
 // two oversized pictures for scrolling. Characters are a body with face
 // parts placed by the sprite set list; there are an overlay, object pictures
 // and grey rule pictures for the wipes. The system pictures (window, buttons,
-// choices, click map, title) come from window_pictures.cpp, the backlog
-// screen's from backlog_pictures.cpp; a name ending in
+// choices, click map, title) come from window_pictures.cpp, those of the
+// save and load screen from save_pictures.cpp, the settings screen's from
+// settings_pictures.cpp, the backlog screen's from backlog_pictures.cpp, the
+// viewer's screens, plates and thumbnails from viewer_pictures.cpp; a name ending in
 // ".BMP" is written as that Windows bitmap file instead of a PNG.
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,9 @@
 #include "kit/files.h"
 #include "backlog_pictures.h"
 #include "painter.h"
+#include "save_pictures.h"
+#include "settings_pictures.h"
+#include "viewer_pictures.h"
 #include "window_pictures.h"
 #include "resources/png_io.h"
 
@@ -249,6 +254,16 @@ std::map<std::string, std::function<Image()>> all_pictures() {
   std::map<std::string, std::function<Image()>> pictures = kSceneryPictures;
   for (NamedPicture& p : window_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : backlog_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : save_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : settings_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : viewer_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  // The viewer's thumbnails: "THM2_" plain under the cell, "THM1_" edged in gold.
+  for (const ThumbnailSource& t : thumbnail_sources()) {
+    const std::function<Image()> picture = pictures.at(t.picture);
+    for (bool lit : {true, false})
+      pictures.emplace(std::string(lit ? "THM1_" : "THM2_") + t.name,
+                       [picture, t, lit] { return thumbnail(picture(), t.width, t.height, lit); });
+  }
   return pictures;
 }
 

@@ -9,14 +9,9 @@
 #include <cstdio>
 
 namespace demo {
-namespace {
 
 using quor::kit::Image;
 
-constexpr int kFrameW = 1160, kFrameH = 216;
-constexpr Rgba kGold{232, 200, 120}, kNavy{16, 22, 54}, kInk{20, 24, 40};
-
-// Deep blue glass with a thin gold line inside the edge.
 void window_panel(Image& image, Rgba top, Rgba bottom, Rgba line, double radius) {
   const int w = image.width, h = image.height;
   Image shape = blank(w, h);
@@ -33,6 +28,18 @@ void window_panel(Image& image, Rgba top, Rgba bottom, Rgba line, double radius)
   }
   rounded_outline(image, 4, 4, w - 4, h - 4, radius - 3, 1.5, line);
 }
+
+void star(Image& image, double cx, double cy, double r, Rgba colour) {
+  triangle(image, cx, cy - r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
+  triangle(image, cx, cy + r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
+  triangle(image, cx - r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
+  triangle(image, cx + r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
+}
+
+namespace {
+
+constexpr int kFrameW = 1160, kFrameH = 216;
+constexpr Rgba kGold{232, 200, 120}, kNavy{16, 22, 54}, kInk{20, 24, 40};
 
 Image message_frame(Rgba top, Rgba bottom, Rgba line) {
   Image image = blank(kFrameW, kFrameH);
@@ -109,13 +116,6 @@ Image choice_frame(bool hovered) {
 // pane stays plain there.
 constexpr int kDialogW = 420, kDialogH = 160;
 
-void star(Image& image, double cx, double cy, double r, Rgba colour) {
-  triangle(image, cx, cy - r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
-  triangle(image, cx, cy + r, cx + r * 0.4, cy, cx - r * 0.4, cy, colour);
-  triangle(image, cx - r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
-  triangle(image, cx + r, cy, cx, cy - r * 0.4, cx, cy + r * 0.4, colour);
-}
-
 Image dialog_panel() {
   Image image = blank(kDialogW, kDialogH);
   window_panel(image, {28, 34, 78, 240}, {8, 10, 30, 248}, kGold, 16);
@@ -155,9 +155,6 @@ Image title_picture() {
   int width = text_width(name, "mincho", 84);
   text(image, name, "mincho", 84, (1280 - width) / 2 + 3, 303, {0, 0, 20, 160});
   text(image, name, "mincho", 84, (1280 - width) / 2, 300, {250, 240, 215});
-  const char* hint = "― クリックではじめる ―";
-  width = text_width(hint, "mincho", 26);
-  text(image, hint, "mincho", 26, (1280 - width) / 2, 470, {220, 210, 190});
   return image;
 }
 

@@ -10,3 +10,12 @@ GRA:MAP_HILL,MAP_HILL_LIT,0
 *,520,380,820,620
 *,900,160,1180,520
 :
+
+; The title menu: the story, the gallery, the recollection, the music room.
+TITLEMENU:
+GRA:TITLE_MENU,TITLE_MENU_LIT,0
+*,520,570,760,630
+*,330,645,530,690
+*,540,645,740,690
+*,750,645,950,690
+:

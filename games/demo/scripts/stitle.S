@@ -1,11 +1,27 @@
-; Title: waits for a click, then starts the story. The engine's back-to-title
-; answer starts this script too, so it begins on an empty page.
+; Title: the title picture, then its menu (a click map of four buttons):
+; the story, the gallery, the scene recollection and the music room. The
+; engine's back-to-title answer starts this script too, so it begins on an
+; empty page; leaving a view comes back to the menu.
 !S1 = 0
 @CLS
 :top
 @BG TITLE,2
 ; The stars theme; it goes on if it already plays.
 @MUSIC 3
-@CLICK
-!S1 = 1
-@JMP story
+; A moment on the title before its menu appears.
+@SLEEP 200
+@CLICKMAP titlemenu
+{
+<はじめから
+	; The viewer locks saving when it closes: the story starts unlocked.
+	!S0 = 0
+	!S1 = 1
+	@JMP story
+<CG鑑賞
+	@VIEWER 1
+<回想
+	@VIEWER 2
+<音楽鑑賞
+	@VIEWER 3
+}
+@GO top

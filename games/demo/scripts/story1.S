@@ -6,6 +6,8 @@
 ; returns to it at the end.
 !V10 = 0
 !F5 = 0
+; The save title: the second line of a saved game's summary.
+@TITLE 差出人のない手紙
 @BG BG_STREET,1
 @MUSIC 2
 @SPR HARUKA,1
@@ -34,7 +36,8 @@
 しばらく眺めてから、ペーパーナイフで端を切る。
 中から出てきたのは、便箋が一枚と、押し花の[~しおり]栞だった。
 便箋には、たった一行だけ書かれていた。
-; The letter's words in the second, sepia frame.
+; The letter's words in the second, sepia frame; the gallery keeps the letter.
+@GRA_ENTRY CG_LETTER
 @SPECIAL 1
 ――星の降る夜に、坂の上で待っています。
 @SPECIAL 0
@@ -64,7 +67,11 @@
 {
 	[SE SE_DOOR]玄関の扉を閉めると、家の中はしんと静まりかえっていた。
 }
-; The street theme fades out on the way up the hill.
+; The street theme fades out on the way up the hill. The scene
+; recollection replays from here (E1) and from the stars (E2).
+:hill
+!E1 = 1
+@TITLE 星の降る坂の上で
 @MUSIC -20
 @BG #HILL_NIGHT,2
 @SPR MINATO,1
@@ -84,6 +91,8 @@
 	街灯の下で、誰かが空を見上げて立っていた。
 }
 @WIN_CLOSE
+:stars
+!E2 = 1
 @SLEEP 300
 @BG BG_SKY_FALL,2
 @MUSIC 3
