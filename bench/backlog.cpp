@@ -26,13 +26,13 @@
 
 #include "core/engine.h"
 #include "core/frame.h"
+#include "core/start.h"
 #include "graphics/layers.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
 #include "player/backlog.h"
 #include "resources/picture.h"
 #include "text/glyphs.h"
-#include "text/text_module.h"
 #include "text/typing.h"
 #include "text/window.h"
 
@@ -97,6 +97,7 @@ struct Story {
     e.state.screen_width = kWidth;
     e.state.screen_height = kHeight;
     e.state.scene_mode = kSceneStory;
+    start_modules(e);  // every module's services: a background change marks the gallery
     add("HILL", screen_picture(1));
     const std::uint32_t colours[] = {0xD07080, 0x5080C0, 0x60A070};
     for (int c = 0; c < 3; ++c) {
@@ -151,7 +152,6 @@ struct Story {
     e.atlas.face_name = kit::sjis("ＭＳ ゴシック");
     e.atlas.text_size = 22;
     e.atlas.cell_size = 38;
-    start_text(e);
     init_message_window(e);
     build_glyph_atlas(e);
     setting(e.vars, kSettingWindowOpacity) = 200;
