@@ -12,7 +12,8 @@ set(DEMO_PICTURES
   TITLE MAP_HILL MAP_HILL_LIT
   win_parts sys_tw sys_tw2 sys_np sys_clickw sys_sel sys_sel2
   sys_panel sys_panel_y1 sys_panel_y2 sys_panel_n1 sys_panel_n2 sys_panel_o1 sys_panel_o2
-  sys_sv1 sys_sv2 sys_sv3 sys_sv4 sys_sv_on sys_ld1 sys_ld2 sys_ld_on)
+  sys_sv1 sys_sv2 sys_sv3 sys_sv4 sys_sv_on sys_ld1 sys_ld2 sys_ld_on
+  sys_bl_base sys_bl_bar sys_bl_cur sys_bl_up1 sys_bl_up2 sys_bl_down1 sys_bl_down2 sys_bl_vr1 sys_bl_vr2)
 # The title menu and the viewer: screens, plates, the digit strip, the scene
 # page's pieces, two pictures only the gallery shows, and the thumbnails.
 list(APPEND DEMO_PICTURES

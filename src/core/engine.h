@@ -13,6 +13,7 @@
 #include "script/debug.h"
 #include "script/dot_font.h"
 #include "script/interpreter_state.h"
+#include "player/backlog_state.h"
 #include "player/player_state.h"
 #include "player/save_screen_state.h"
 #include "player/settings_state.h"
@@ -70,6 +71,7 @@ struct Engine {
   StaffRoll roll;
   Saves saves;
   SaveScreen save_screen;
+  Backlog backlog;
   Viewer viewer;
   Settings settings;
 };

@@ -5,6 +5,7 @@
 #include "graphics/objects.h"
 #include "graphics/rebuild.h"
 #include "graphics/transition.h"
+#include "player/backlog.h"
 #include "player/save_screen.h"
 #include "player/settings_screen.h"
 #include "screens/dialog.h"
@@ -19,8 +20,12 @@ namespace {
 
 // The running scene; false when the frame ends without the transition.
 bool draw_running_scene(Engine& e) {
+  const bool window_backlog = e.state.overlay == kOverlayWindowBacklog;
   switch (e.state.scene_mode) {
-    case kSceneClickMap: draw_click_map(e); return true;
+    case kSceneClickMap:
+      if (window_backlog) break;  // past pages show in the window, over their own scene
+      draw_click_map(e);
+      return true;
     case kSceneNone: return true;
     case kSceneViewer: draw_viewer(e); return true;
     case kSceneStaffRoll:
@@ -32,7 +37,7 @@ bool draw_running_scene(Engine& e) {
   draw_scene(e);
   draw_window_block(e);
   draw_objects(e, 2, e.layers.shake_x, e.layers.shake_y);
-  if (e.state.overlay == kOverlayWindowBacklog) return false;
+  if (window_backlog) return false;
   if (e.state.scene_mode == kSceneChoice) draw_choices(e);
   return true;
 }
@@ -66,6 +71,7 @@ void compose_frame(Engine& e) {
   } else {
     transition_runs = draw_running_scene(e);
     if (transition_runs) {  // the overlay screens: over the scene, under the dialog and the panel
+      draw_backlog_screen(e);
       draw_save_screen(e);
       draw_settings(e);
     }
@@ -85,6 +91,7 @@ void rebuild_drawables(Engine& e, bool reapply_scene) {
   forget_graphics_drawables(e);
   rebuild_object_drawables(e);
   rebuild_save_screen_drawables(e);
+  rebuild_backlog_drawables(e);
   rebuild_viewer_drawables(e);
   rebuild_settings_drawables(e);
   rebuild_dialog_drawables(e);

@@ -7,6 +7,7 @@
 #include "core/system_screens.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "player/backlog.h"
 #include "player/save_screen.h"
 #include "player/settings_screen.h"
 #include "screens/dialog.h"
@@ -166,7 +167,11 @@ int press_on_overlay(Engine& e, int bits) {
   switch (s.overlay) {
     case kOverlayWindowHidden: return show_hidden_window(e) ? 1 : 0;
     case kOverlayBacklog:
-    case kOverlayWindowBacklog: return 1;  // their press handlers are wired as the screens land
+      click_backlog_screen(e, bits);
+      return 1;
+    case kOverlayWindowBacklog:
+      click_window_backlog(e, bits);
+      return 1;
     case kOverlaySettings:
       click_settings(e, bits);
       return 1;
@@ -284,16 +289,16 @@ bool on_button_pressed(Engine& e, int bits) {
   }
 }
 
-bool on_button_released(Engine& e, int) {
-  return e.state.overlay == kOverlayBacklog;  // the backlog screen's release handler, once it exists
-}
+// The backlog screen takes a release (its held buttons look at the button
+// state every frame, so the release itself has nothing to do).
+bool on_button_released(Engine& e, int) { return e.state.overlay == kOverlayBacklog; }
 
 void on_mouse_moved(Engine& e) {
   const EngineState& s = e.state;
   if (s.dialog_kind != kDialogNone) return hover_dialog(e);
   if (s.overlay == kOverlaySaveLoad) return hover_save_screen(e);
   if (s.overlay == kOverlaySettings) return hover_settings(e);
-  if (s.overlay == kOverlayBacklog) return;
+  if (s.overlay == kOverlayBacklog) return hover_backlog_screen(e);
   switch (s.scene_mode) {
     case kSceneStory:
       hover_panel(e);
@@ -321,8 +326,10 @@ bool on_wheel(Engine& e) {
   if (s.dialog_kind != 0) return true;
   if (play_state(e) == 0) return false;
   switch (s.overlay) {
-    case kOverlayBacklog:
-    case kOverlayWindowBacklog: return true;  // the backlogs' wheel handlers, once they exist
+    case kOverlayBacklog: wheel_backlog_screen(e, s.wheel); return true;
+    case kOverlayWindowBacklog: wheel_window_backlog(e, s.wheel); return true;
+    // The panic picture hides the game: the wheel must not open the backlog over it.
+    case kOverlayPanic:
     case kOverlayWindowHidden:
     case kOverlaySettings:
     case kOverlaySaveLoad: return false;
@@ -343,9 +350,11 @@ bool on_wheel(Engine& e) {
       }
       return true;
     }
-    // The wheel away from the player is the backlog's (setting 56 picks the
-    // view); it is taken even while neither view is built.
-    if (s.wheel > 0 && e.typing.state == kTypingIdle) return true;
+    // The wheel away from the player opens the backlog (setting 56 picks the view).
+    if (s.wheel > 0 && e.typing.state == kTypingIdle) {
+      open_backlog(e);
+      return true;
+    }
   }
   return false;
 }
@@ -396,10 +405,10 @@ bool on_key_released(Engine& e, int code) {
 
 void return_to_story(Engine& e) {
   EngineState& s = e.state;
-  // The backlog closes itself once it exists; until then its overlay is
-  // simply dropped. The settings screen keeps what the player chose.
+  // The settings screen keeps what the player chose.
   if (s.overlay == kOverlaySaveLoad) close_save_screen(e);
   if (s.overlay == kOverlaySettings) close_settings(e, false);
+  close_backlog(e);
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySettings) s.overlay = kOverlayNone;
   system_variable(e.vars, kTintColour) = 0;
   system_variable(e.vars, kWindowShownVariable) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "core/frame.h"
+#include "player/backlog.h"
 #include "player/settings_screen.h"
 #include "screens/staff_roll.h"
 #include "script/interpreter.h"
@@ -86,6 +87,7 @@ void frame_step(Engine& e) {
   if (s.blocking_visual != 0 || s.dialog_kind != 0) return compose_frame(e);
   if (s.overlay == kOverlayNone && s.previous_overlay != kOverlayNone) update_buttons(e);  // the window refresh
   s.previous_overlay = s.overlay;
+  if (s.overlay == kOverlayBacklog) backlog_screen_frame(e);  // a held scroll button
   if (s.overlay == kOverlaySettings) settings_frame(e);
   if (s.overlay >= kOverlayWindowHidden && s.overlay <= kOverlaySaveLoad) return compose_frame(e);
   if (s.scene_mode == kSceneStory)

@@ -1,6 +1,7 @@
 #include "core/quick_actions.h"
 
 #include "core/system_screens.h"
+#include "player/backlog.h"
 #include "player/save_screen.h"
 #include "player/saves.h"
 #include "player/settings_screen.h"
@@ -11,9 +12,8 @@
 
 namespace quor {
 
-// The backlog is not built yet; until it is, its action finishes the
-// message being typed, as it will before opening, and opens nothing
-// (docs/input.md lists it).
+// The numbered player actions of the quick buttons, keys and panels; none
+// runs while an overlay screen is open or outside the story's scenes.
 void run_quick_action(Engine& e, int n) {
   EngineState& s = e.state;
   if (s.overlay != kOverlayNone || s.scene_mode < kSceneStory || s.scene_mode > 4) return;
@@ -22,7 +22,10 @@ void run_quick_action(Engine& e, int n) {
   switch (n) {
     case kActionSkip: toggle_skip(e); break;
     case kActionHide: hide_window_by_player(e); break;
-    case kActionBacklog: finish_typing(e); break;
+    case kActionBacklog:  // always the screen, whatever view the wheel opens
+      finish_typing(e);
+      open_backlog_screen(e);
+      break;
     case kActionAuto: toggle_auto(e); break;
     case kActionQuickSave:
       if (save_lock != 0 || play_state != kPlayStatePlaying) break;

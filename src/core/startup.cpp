@@ -14,6 +14,7 @@
 #include "kit/files.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
+#include "player/backlog.h"
 #include "player/saves.h"
 #include "script/interpreter.h"
 #include "text/glyphs.h"
@@ -128,9 +129,7 @@ void initialise_game_state(Engine& e) {
   for (int k = 0; k < 4; ++k)
     write_variable(e.vars, e.config.custom_options[k].variable_code, setting(e.vars, kSettingCustomOptions + k));
   apply_text_speed(e);
-  // The backlog starts empty: the page lines and the three history lists.
-  e.typing.page_lines.clear();
-  e.backlog_lists = BacklogLists{};
+  clear_backlog(e);
 }
 
 void setup_window(Engine& e) {

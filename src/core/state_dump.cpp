@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "player/backlog.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
 #include "viewer/viewer.h"
@@ -187,6 +188,44 @@ nlohmann::json save_screen(const Engine& e) {
   };
 }
 
+// The backlog: which view is open and how far back it is, the lines on
+// screen (the screen's display lines, a header as ">speaker,voice", or the
+// page the window shows), the screen's line voices and what the mouse is over.
+nlohmann::json backlog(const Engine& e) {
+  const Backlog& b = e.backlog;
+  const int overlay = e.state.overlay;
+  const char* view = overlay == kOverlayBacklog ? "screen" : overlay == kOverlayWindowBacklog ? "window" : "none";
+  nlohmann::json shown = nlohmann::json::array();
+  nlohmann::json voices = nlohmann::json::array();
+  if (overlay == kOverlayBacklog) {
+    const int visible = visible_lines(backlog_layout(e.config));
+    const int lines = static_cast<int>(b.lines.size());
+    const int top = std::max(0, lines - visible - b.back + 1);
+    for (int n = top; n < std::min(lines, top + visible); ++n) {
+      const BacklogLine& line = b.lines[static_cast<std::size_t>(n)];
+      shown.push_back(kit::sjis_to_utf8(line.header ? ">" + line.text + "," + line.voice : line.text));
+    }
+    for (int n = 0; n < visible; ++n) voices.push_back(kit::sjis_to_utf8(b.line_voices[static_cast<std::size_t>(n)]));
+  }
+  const auto entry = static_cast<std::size_t>(static_cast<int>(e.backlog_lists.texts.size()) - b.back);
+  if (overlay == kOverlayWindowBacklog && entry < e.backlog_lists.texts.size()) {
+    std::string_view text = e.backlog_lists.texts[entry];
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+      shown.push_back(kit::sjis_to_utf8(text.substr(0, end)));
+    shown.push_back(kit::sjis_to_utf8(text));
+  }
+  return {
+      {"view", view},
+      {"back", b.back},
+      {"pages", e.backlog_lists.texts.size()},
+      {"display_lines", b.lines.size()},
+      {"lines_on_screen", shown},
+      {"line_voices", voices},
+      {"hovered", b.hovered},
+      {"thumb", b.thumb},
+  };
+}
+
 // The viewer: the open view and page, the mouse, the cells of the page, the
 // picture shown large and the music room's number.
 nlohmann::json viewer(const Engine& e) {
@@ -257,6 +296,7 @@ std::string dump_engine_state(const Engine& e) {
       {"panel", system_panel(e)},
       {"dialog", dialog(e)},
       {"save_screen", save_screen(e)},
+      {"backlog", backlog(e)},
       {"viewer", viewer(e)},
       {"settings", settings_screen(e)},
   };

@@ -59,11 +59,16 @@ bool all_alpha_opaque(const std::vector<std::uint32_t>& pixels) {
                      [](std::uint32_t p) { return (p & 0xFF000000u) == 0xFF000000u; });
 }
 
-// A drawable copy of a memory image: 32-bit pixels (an indexed image goes
-// through its palette); without an alpha channel every alpha byte is made 0xFF.
-Drawable picture_drawable(const Image& source) {
-  Drawable drawable;
+// Makes `drawable` a copy of a memory image: 32-bit pixels (an indexed image
+// goes through its palette); without an alpha channel every alpha byte is
+// made 0xFF. The drawable's pixel buffer is reused when it is large enough:
+// a picture updated every frame (a text layer) then costs a copy, not a
+// fresh allocation whose pages the system must hand out again.
+void copy_into_drawable(const Image& source, Drawable& drawable) {
+  drawable.is_rule = false;
   Image& image = drawable.image;
+  image.indexed = false;
+  image.index.clear();
   image.width = source.width;
   image.height = source.height;
   image.has_alpha = source.has_alpha;
@@ -79,6 +84,11 @@ Drawable picture_drawable(const Image& source) {
     for (auto& p : image.pixels) p |= 0xFF000000u;
   }
   drawable.opaque = all_alpha_opaque(image.pixels);
+}
+
+Drawable picture_drawable(const Image& source) {
+  Drawable drawable;
+  copy_into_drawable(source, drawable);
   return drawable;
 }
 
@@ -372,7 +382,10 @@ int make_rule_drawable(Kit& kit, const Image& indexed_mask) {
 void update_drawable(Kit& kit, int drawable_handle, const Image& image) {
   Drawable* drawable = find_drawable(kit, drawable_handle);
   if (drawable == nullptr || !usable_source(image)) return;
-  *drawable = drawable->is_rule ? rule_drawable(image) : picture_drawable(image);
+  if (drawable->is_rule)
+    *drawable = rule_drawable(image);
+  else
+    copy_into_drawable(image, *drawable);
 }
 
 void delete_drawable(Kit& kit, int drawable_handle) {

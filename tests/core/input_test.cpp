@@ -6,6 +6,7 @@
 #include "core/input.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
+#include "player/backlog.h"
 #include "text/choices.h"
 #include "kit/audio.h"
 #include "support/paths.h"
@@ -99,9 +100,13 @@ TEST_F(Input, TwoKeysInOneFrameOnlyTheLowerIfItIsTaken) {
 TEST_F(Input, UpArrowOpensTheBacklogLikeTheWheelAway) {
   play_state() = 1;
   EXPECT_TRUE(tap(kKeyUp));
+  EXPECT_EQ(rig.e.state.overlay, kOverlayWindowBacklog);
+  close_backlog(rig.e);
   rig.g(56) = 1;
   rig.kit.input.wheel = 1;
   EXPECT_TRUE(frame());
+  EXPECT_EQ(rig.e.state.overlay, kOverlayBacklog);
+  close_backlog(rig.e);
   hand_over_message(rig.e, kit::sjis("あいう"));  // not while a message is typed
   rig.e.typing.state = kTyping;
   EXPECT_FALSE(tap(kKeyUp));

@@ -119,5 +119,35 @@ TEST(Drawables, UpdateReplacesPixelsAndGraphicsModeKeepsThem) {
   EXPECT_EQ(kit.display.width, 3);
 }
 
+// An update reuses the drawable's pixels where it can; size, alpha and the
+// opaque flag must all follow the new picture.
+TEST(Drawables, UpdateTakesTheNewSizeAlphaAndOpacity) {
+  Kit kit;
+  Image opaque;
+  opaque.width = 2;
+  opaque.height = 1;
+  opaque.pixels = {0xFF111111, 0xFF222222};
+  const int d = make_drawable(kit, opaque);
+  ASSERT_TRUE(find_drawable(kit, d)->opaque);
+  Image wider;
+  wider.width = 3;
+  wider.height = 1;
+  wider.pixels = {0x80333333, 0xFF444444, 0x00555555};
+  update_drawable(kit, d, wider);
+  const Drawable* drawn = find_drawable(kit, d);
+  EXPECT_EQ(drawn->image.width, 3);
+  EXPECT_EQ(drawn->image.pixels, wider.pixels);
+  EXPECT_FALSE(drawn->opaque);
+  Image without_alpha;
+  without_alpha.width = 1;
+  without_alpha.height = 1;
+  without_alpha.has_alpha = false;
+  without_alpha.pixels = {0x00666666};
+  update_drawable(kit, d, without_alpha);
+  EXPECT_EQ(drawn->image.pixels, std::vector<std::uint32_t>{0xFF666666});
+  EXPECT_TRUE(drawn->opaque);
+  EXPECT_FALSE(drawn->image.has_alpha);
+}
+
 }  // namespace
 }  // namespace quor::kit

@@ -10,8 +10,8 @@
 // and grey rule pictures for the wipes. The system pictures (window, buttons,
 // choices, click map, title) come from window_pictures.cpp, those of the
 // save and load screen from save_pictures.cpp, the settings screen's from
-// settings_pictures.cpp, the viewer's screens, plates and thumbnails from
-// viewer_pictures.cpp; a name ending in
+// settings_pictures.cpp, the backlog screen's from backlog_pictures.cpp, the
+// viewer's screens, plates and thumbnails from viewer_pictures.cpp; a name ending in
 // ".BMP" is written as that Windows bitmap file instead of a PNG.
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,7 @@
 
 #include "kit/bytes.h"
 #include "kit/files.h"
+#include "backlog_pictures.h"
 #include "painter.h"
 #include "save_pictures.h"
 #include "settings_pictures.h"
@@ -252,6 +253,7 @@ const std::map<std::string, std::function<Image()>> kSceneryPictures = {
 std::map<std::string, std::function<Image()>> all_pictures() {
   std::map<std::string, std::function<Image()>> pictures = kSceneryPictures;
   for (NamedPicture& p : window_pictures()) pictures.emplace(p.name, std::move(p.draw));
+  for (NamedPicture& p : backlog_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : save_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : settings_pictures()) pictures.emplace(p.name, std::move(p.draw));
   for (NamedPicture& p : viewer_pictures()) pictures.emplace(p.name, std::move(p.draw));

@@ -1,5 +1,6 @@
 ; The letters on the hill: the demo game's story in the message window, with
-; speakers, ruby, in-text commands (voices, effects, waits, speed, a face),
+; speakers, voices (by command, which the backlog keeps with the page, and in
+; the text), ruby, in-text commands (effects, waits, speed, a face),
 ; the hanging indent and line breaking of long lines, a menu whose options
 ; depend on earlier choices, and a click map. Called from the story script;
 ; returns to it at the end.
@@ -17,9 +18,11 @@
 誰が書いたのかは分からない。けれど、文字の癖にはどこか見覚えがあった。
 @SPR HARUKA,MINATO,1
 >$1
-[CV V_MI001]「ねえ、それ、開けないの？　よかったら、俺も一緒に見ていい？」
+@CV V_MI001
+「ねえ、それ、開けないの？　よかったら、俺も一緒に見ていい？」
 >$0
-[CV V_HA001]「だめ。[W 500]……たぶん」
+@CV V_HA001
+「だめ。[W 500]……たぶん」
 二人は並んで坂を下りはじめた。夕方の光が、アスファルトを橙色に染めている。\
 商店街の入り口では、八百屋のおばさんが大きな声で客を呼んでいた。
 [S 4]通りの向こうに、古い時計台が見える。[S 0]針は五時十五分を指したまま、もう何年も動いていない。
