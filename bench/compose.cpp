@@ -26,6 +26,7 @@
 #include "graphics/transition.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
+#include "script/services.h"
 #include "text/glyphs.h"
 #include "text/text_module.h"
 #include "text/typing.h"
@@ -118,6 +119,7 @@ struct Scene {
     };
 
     add_window_pictures();
+    set_idle_text_services(e.services);  // the slots of the modules this scene does not start
 
     set_background(e, "#HILL", -1);
     std::string_view names[] = {"CH0", "CH1", "CH2"};
