@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/engine.h"
 #include "core/frame.h"
 #include "core/start.h"
@@ -39,24 +40,10 @@
 namespace {
 
 using namespace quor;
+using quor::bench::ellipse_picture;
+using quor::bench::thread_seconds;
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-kit::Image ellipse_picture(int width, int height, std::uint32_t rgb) {
-  kit::Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double dx = (x + 0.5) / width * 2 - 1, dy = (y + 0.5) / height * 2 - 1;
-      double edge = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(width, height) / 2;
-      auto alpha = static_cast<std::uint32_t>(std::clamp(edge * 64, 0.0, 255.0));
-      image.pixels[static_cast<std::size_t>(y) * width + x] = alpha << 24 | rgb;
-    }
-  }
-  return image;
-}
 
 // A full-screen picture: a gradient with a little grain, opaque.
 kit::Image screen_picture(int seed) {
@@ -183,12 +170,6 @@ struct Story {
   std::map<std::string, kit::Image> pictures;
   std::vector<std::uint8_t> base_entry;
 };
-
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_OpenBacklogScreenRatio(benchmark::State& state) {
   Story story;

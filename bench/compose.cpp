@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/engine.h"
 #include "core/frame.h"
 #include "graphics/layers.h"
@@ -35,26 +36,10 @@
 namespace {
 
 using namespace quor;
+using quor::bench::ellipse_picture;
+using quor::bench::thread_seconds;
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-// An ellipse filling the picture, opaque inside with a soft edge, over
-// transparent corners: the shape of a typical sprite or part.
-kit::Image ellipse_picture(int width, int height, std::uint32_t rgb) {
-  kit::Image image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double dx = (x + 0.5) / width * 2 - 1, dy = (y + 0.5) / height * 2 - 1;
-      double edge = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(width, height) / 2;
-      auto alpha = static_cast<std::uint32_t>(std::clamp(edge * 64, 0.0, 255.0));
-      image.pixels[static_cast<std::size_t>(y) * width + x] = alpha << 24 | rgb;
-    }
-  }
-  return image;
-}
 
 kit::Image background_picture() {
   kit::Image image;
@@ -207,14 +192,6 @@ struct Scene {
   std::vector<std::uint32_t> source = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 1);
   std::vector<std::uint32_t> target = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
 };
-
-// Seconds of CPU time of this thread: other programs on a shared machine do
-// not count.
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_ComposeFrameRatio(benchmark::State& state) {
   Scene scene;
