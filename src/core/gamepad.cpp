@@ -83,6 +83,7 @@ bool pad_button_changes(Engine& e, int pressed, int released) {
   if (held(pressed, kit::kPadRightShoulder) && on_key_pressed(e, kKeyA)) return true;
   if (held(pressed, kit::kPadX) && on_key_pressed(e, kKeySpace)) return true;
   if (held(pressed, kit::kPadStart) && start_button(e)) return true;
+  if (held(pressed, kit::kPadBack) && on_key_pressed(e, kKeyF12)) return true;
   return false;
 }
 
@@ -95,15 +96,17 @@ int pad_mouse_buttons(Engine& e) {
 
 bool read_pad(Engine& e) {
   CoreInput& in = e.input;
-  const int now = kit::now_ms(e.kit);
   const int buttons = kit::pad_buttons(e.kit);
   const int pressed = buttons & ~in.pad_buttons, released = in.pad_buttons & ~buttons;
   in.pad_buttons = buttons;
-  const int direction = held_direction(e, buttons);
-  if (due(direction, in.pad_direction, in.pad_direction_repeat_ms, now, kPadFirstRepeatMs, kPadRepeatMs))
-    if (move_focus(e, direction)) hover_in_place(e);
+  const int direction = held_direction(e, buttons), scroll = held_scroll(e);
+  // The clock only while something is held: a headless clock creeps with
+  // its reads, and a run without a controller must see the reads it always did.
+  const int now = direction != 0 || scroll != 0 ? kit::now_ms(e.kit) : 0;
+  if (due(direction, in.pad_direction, in.pad_direction_repeat_ms, now, kPadFirstRepeatMs, kPadRepeatMs) &&
+      move_focus(e, direction))
+    hover_in_place(e);
   if (pad_button_changes(e, pressed, released)) return true;
-  const int scroll = held_scroll(e);
   if (due(scroll, in.pad_scroll, in.pad_scroll_repeat_ms, now, kPadFirstRepeatMs, kPadScrollRepeatMs)) {
     e.state.wheel = scroll;
     return on_wheel(e);

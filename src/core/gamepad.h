@@ -7,6 +7,7 @@
 //   right shoulder      auto mode on or off, as A on the keyboard
 //   X                   hide or show the window, as Space
 //   Start               the system panel's bar, or closes an open panel
+//   Back                a screenshot, as F12 (core/screenshot.h)
 //   right stick         the wheel: up is away from the player (the backlog)
 // A held direction or stick repeats after kPadFirstRepeatMs, then every
 // kPadRepeatMs.

@@ -5,6 +5,7 @@
 #include "core/display_mode.h"
 #include "core/gamepad.h"
 #include "core/quick_actions.h"
+#include "core/screenshot.h"
 #include "core/system_screens.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
@@ -395,6 +396,9 @@ bool on_key_pressed(Engine& e, int code) {
     case kKeySpace: return playing && space_key(e);
     case kKeyUp: return playing && arrow_key(e, 2);
     case kKeyDown: return playing && arrow_key(e, -2);
+    case kKeyF12:
+      take_screenshot(e);
+      return true;
     default: return false;
   }
 }

@@ -13,6 +13,7 @@
 #include "graphics/transition.h"
 #include "kit/headless/headless.h"
 #include "player/backlog_rig.h"
+#include "player/settings_screen.h"
 #include "screens/panel.h"
 
 namespace quor {
@@ -145,6 +146,45 @@ TEST(Controller, TheRightStickOpensAndScrollsTheBacklog) {
   EXPECT_EQ(rig.e.backlog.back, opened_at + scrolled - 1);
   pad.play("0 padaxis righty 0\n0 pad b\n", 3);  // B is the right click that closes it
   EXPECT_EQ(rig.overlay(), kOverlayNone);
+}
+
+bool same(const Rect16& a, const Rect16& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
+
+// Only the owner in front lists its controls, read from its own records.
+TEST(FocusTargets, TheOwnerInFrontListsItsControls) {
+  test::EngineRig rig;
+  Engine& e = rig.e;
+  // The settings screen: a volume slider with step buttons lists its knob
+  // (at the value's place, not the bar's middle) and both buttons; a
+  // region without area is left out.
+  e.state.overlay = kOverlaySettings;
+  e.config.settings_regions[23] = {100, 50, 356, 70};
+  e.config.settings_region_state[23] = 2;
+  e.config.slider_step_buttons = {-30, 0, 260, 0, 20, 20};
+  e.config.settings_regions[5] = {10, 10, 10, 30};
+  e.config.settings_region_state[5] = 1;
+  e.settings.pictures[kSettingsPictureKnob].width = 16;
+  setting(e.vars, kSettingMasterVolume) = 128;
+  std::vector<Rect16> targets = focus_targets(e);
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_TRUE(same(targets[0], {220, 50, 236, 70}));  // 100 + 128 * 240 / 256
+  EXPECT_TRUE(same(targets[1], {70, 50, 90, 70}));
+  EXPECT_TRUE(same(targets[2], {360, 50, 380, 70}));
+  e.settings.font_list.open = true;
+  EXPECT_TRUE(focus_targets(e).empty());
+
+  // A pop-up panel over the screen lists its enabled entries instead.
+  e.state.panel_kind = kPanelPopUp;
+  e.panel.enabled = {true, false, true, true, true, true};
+  e.panel.x = 30;
+  e.panel.y = 40;
+  targets = focus_targets(e);
+  ASSERT_EQ(targets.size(), 5u);
+  EXPECT_TRUE(same(targets[0], {30, 40, 30 + kPopUpWidth, 40 + kPopUpRow}));
+  EXPECT_TRUE(same(targets[1], {30, 40 + 2 * kPopUpRow, 30 + kPopUpWidth, 40 + 3 * kPopUpRow}));
+  // And a dialog over both: a timed notice has nothing to press.
+  e.state.dialog_kind = kDialogNotice;
+  EXPECT_TRUE(focus_targets(e).empty());
 }
 
 TEST(FocusStep, NearestThatWayFromTheControlUnderThePoint) {
