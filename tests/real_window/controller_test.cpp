@@ -43,9 +43,6 @@ TEST(RealController, AVirtualControllerChoosesAChoice) {
   SDL_Window* window = nullptr;
   for (Uint32 id = 1; window == nullptr && id < 100; ++id) window = SDL_GetWindowFromID(id);
   ASSERT_NE(window, nullptr);
-  // Xvfb runs no window manager, so the window may never be given the
-  // focus that SDL otherwise wants before it reports a controller.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 
   rig.sys(kWindowShownVariable) = 1;
   rig.run_script("@SELECT\n{\n<one\n\t!V1=1\n<two\n\t!V1=2\n}\n@CLICK\n", 1);
@@ -59,10 +56,12 @@ TEST(RealController, AVirtualControllerChoosesAChoice) {
   ASSERT_NE(stick, nullptr) << SDL_GetError();
   ASSERT_TRUE(run_until(rig, [&] { return rig.kit.input.pads == 1; })) << "the controller was never opened";
 
+  auto held = [&](int button) { return (kit::pad_buttons(rig.kit) & kit::pad_bit(button)) != 0; };
   auto tap = [&](SDL_GameControllerButton button) {
     SDL_JoystickSetVirtualButton(stick, button, 1);
-    run_until(rig, [&] { return (kit::pad_buttons(rig.kit) & kit::pad_bit(button)) != 0; });
+    EXPECT_TRUE(run_until(rig, [&] { return held(button); }));
     SDL_JoystickSetVirtualButton(stick, button, 0);
+    EXPECT_TRUE(run_until(rig, [&] { return !held(button); }));
   };
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
