@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSavedNotice = "スクリーンショットを保存しました";
+// Short enough for one line of the notice's panel, as "セーブしました" is.
+constexpr const char* kSavedNotice = "画面を保存しました";
 // More than a player takes in one second; past it the name would be taken
 // again and again, so the screenshot is refused rather than overwriting.
 constexpr int kMostPerSecond = 99;

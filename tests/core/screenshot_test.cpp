@@ -90,7 +90,7 @@ TEST_F(Screenshots, F12SavesTheFrameShownBeforeIt) {
     if ((saved.pixels[i] | 0xFF000000u) != (shown.pixels[i] | 0xFF000000u)) ++differing;
   EXPECT_EQ(differing, 0u);
   EXPECT_EQ(rig.e.state.dialog_kind, kDialogNotice);
-  EXPECT_EQ(rig.e.dialog.text, kit::sjis("スクリーンショットを保存しました"));
+  EXPECT_EQ(rig.e.dialog.text, kit::sjis("画面を保存しました"));
 }
 
 TEST_F(Screenshots, ASecondInTheSameSecondGetsASuffixAndAnOpenDialogStays) {
