@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "core/display_mode.h"
+#include "core/gamepad.h"
 #include "core/quick_actions.h"
+#include "core/screenshot.h"
 #include "core/system_screens.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
@@ -104,7 +106,7 @@ bool read_mouse_and_buttons(Engine& e) {
     s.mouse_y = y - s.screen_offset_y;
     on_mouse_moved(e);
   }
-  int now = kit::mouse_buttons(e.kit);
+  int now = kit::mouse_buttons(e.kit) | pad_mouse_buttons(e);
   int before = s.mouse_buttons;
   s.previous_mouse_buttons = before;
   s.mouse_buttons = now;
@@ -253,6 +255,7 @@ bool read_input(Engine& e) {
   if (!kit::window_active(e.kit)) return false;
   if (read_window_menu(e) || read_size_menu(e)) return true;
   track_window_scale(e);
+  if (read_pad(e)) return true;
   if (read_mouse_and_buttons(e)) return true;
   e.state.wheel = kit::read_wheel(e.kit);
   if (e.state.wheel != 0 && on_wheel(e)) return true;
@@ -393,6 +396,9 @@ bool on_key_pressed(Engine& e, int code) {
     case kKeySpace: return playing && space_key(e);
     case kKeyUp: return playing && arrow_key(e, 2);
     case kKeyDown: return playing && arrow_key(e, -2);
+    case kKeyF12:
+      take_screenshot(e);
+      return true;
     default: return false;
   }
 }

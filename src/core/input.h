@@ -24,6 +24,7 @@ enum ScanCode : int {
   kKeyS = 31,
   kKeyL = 38,
   kKeySpace = 57,
+  kKeyF12 = 88,
   kKeyRightCtrl = 157,
   kKeyUp = 200,
   kKeyDown = 208,

@@ -86,6 +86,32 @@ void deliver_editing(Kit& kit, std::string_view utf8) {
   if (InputField* field = typing_field(kit)) field->editing = std::string(utf8);
 }
 
+void deliver_pad_button(Kit& kit, int button, bool down) {
+  if (button < 0 || button >= kPadButtons) return;
+  const bool was_down = (kit.input.pad_buttons & pad_bit(button)) != 0;
+  if (down) {
+    kit.input.pad_buttons |= pad_bit(button);
+  } else {
+    kit.input.pad_buttons &= ~pad_bit(button);
+  }
+  if (!down || was_down) return;
+  if (button == kPadA) edit_field(kit, kScanEnter);
+  if (button == kPadB) edit_field(kit, kScanEsc);
+}
+
+void deliver_pad_axis(Kit& kit, int axis, int value) {
+  if (axis < 0 || axis >= kPadAxes) return;
+  const int low = axis == kPadLeftTrigger || axis == kPadRightTrigger ? 0 : -32768;
+  kit.input.pad_axes[static_cast<std::size_t>(axis)] = std::clamp(value, low, 32767);
+}
+
+void deliver_pad_count(Kit& kit, int connected) {
+  kit.input.pads = std::max(0, connected);
+  if (kit.input.pads != 0) return;
+  kit.input.pad_buttons = 0;
+  kit.input.pad_axes.fill(0);
+}
+
 void deliver_drop(Kit& kit, std::string path) {
   if (!path.empty()) kit.input.dropped_files.push_back(std::move(path));
 }
@@ -97,6 +123,7 @@ void deliver_focus(Kit& kit, bool active) {
   if (active) return;
   std::fill(std::begin(kit.input.keys), std::end(kit.input.keys), std::uint8_t{0});
   kit.input.buttons = 0;
+  kit.input.pad_buttons = 0;
 }
 
 }  // namespace quor::kit

@@ -251,4 +251,17 @@ void clear_dropped_files(Kit& kit) { kit.input.dropped_files.clear(); }
 
 bool window_active(Kit& kit) { return kit.input.window_active; }
 
+int pad_buttons(Kit& kit) { return kit.input.pad_buttons; }
+
+int pad_axis(Kit& kit, int axis) {
+  if (axis < 0 || axis >= kPadAxes) return 0;
+  return kit.input.pad_axes[static_cast<std::size_t>(axis)];
+}
+
+void warp_mouse(Kit& kit, int x, int y) {
+  kit.input.mouse_x = x;
+  kit.input.mouse_y = y;
+  if (live(kit)) kit.platform->warp_pointer(kit, x, y);
+}
+
 }  // namespace quor::kit

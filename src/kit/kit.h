@@ -5,6 +5,7 @@
 // events and clock come from a `Platform` backend (platform.h): SDL for a real
 // window, headless for tests and batch runs. All drawing is done in software
 // here, so both backends show exactly the same pixels.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,17 @@ struct DrawState {
 };
 
 // ---------------------------------------------------------------------------
+// Game controllers, in the standard controller layout (the face buttons by
+// their position: A below, B right, X left, Y above).
+enum PadButton : int {
+  kPadA, kPadB, kPadX, kPadY, kPadBack, kPadGuide, kPadStart, kPadLeftStick, kPadRightStick,
+  kPadLeftShoulder, kPadRightShoulder, kPadUp, kPadDown, kPadLeft, kPadRight, kPadButtons
+};
+// Sticks run -32768..32767 (left and up negative), triggers 0..32767.
+enum PadAxis : int { kPadLeftX, kPadLeftY, kPadRightX, kPadRightY, kPadLeftTrigger, kPadRightTrigger, kPadAxes };
+constexpr int pad_bit(int button) { return 1 << button; }
+
+// ---------------------------------------------------------------------------
 // Input as the platform last reported it.
 struct InputState {
   int mouse_x = 0, mouse_y = 0;  // drawing-surface coordinates; y < 0 over the menu bar
@@ -59,6 +71,11 @@ struct InputState {
   std::uint8_t keys[256] = {};   // 1 = down, by DirectInput scan code
   std::vector<std::string> dropped_files;  // oldest first; paths as the file system names them
   bool window_active = true;
+  // Every connected controller together: a button is down while any holds
+  // it; an axis is where the controller that moved it last left it.
+  int pad_buttons = 0;  // pad_bit(PadButton) bits
+  std::array<int, kPadAxes> pad_axes{};
+  int pads = 0;  // controllers connected
 };
 
 // Mouse button bits.
@@ -238,6 +255,11 @@ void read_keys(Kit&, std::uint8_t out[256]);
 const std::vector<std::string>& dropped_files(Kit&);
 void clear_dropped_files(Kit&);
 bool window_active(Kit&);
+int pad_buttons(Kit&);           // pad_bit(PadButton) bits held now
+int pad_axis(Kit&, int axis);    // PadAxis; 0 for an unknown axis
+// Moves the pointer to a drawing-surface point, as if the mouse went there
+// (a controller's focus), and the window system's pointer with it.
+void warp_mouse(Kit&, int x, int y);
 
 // Window menu.
 void menu_clear(Kit&);

@@ -90,6 +90,14 @@ void deliver_text(Kit&, std::string_view utf8);
 // The IME composition (UTF-8) shown after the active field's text.
 void deliver_editing(Kit&, std::string_view utf8);
 void deliver_drop(Kit&, std::string path);
+// A controller button (PadButton) held by any controller, or by none. While
+// an input field types, A confirms it and B cancels it, as Enter and Esc do.
+void deliver_pad_button(Kit&, int button, bool down);
+// A controller axis (PadAxis) moved; the value is clamped to the axis' range.
+void deliver_pad_axis(Kit&, int axis, int value);
+// The number of controllers connected; with none, every button is let go
+// and every axis is at rest.
+void deliver_pad_count(Kit&, int connected);
 void deliver_focus(Kit&, bool active);
 // True while an input field is active and typing.
 bool text_input_wanted(Kit&);

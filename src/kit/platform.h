@@ -36,6 +36,9 @@ class Platform {
   virtual bool open_address(std::string_view utf8);
   // The local date and time; the system's unless the backend keeps its own.
   virtual LocalTime local_time();
+  // Puts the window system's pointer over a drawing-surface point; the kit
+  // has already moved its own. A backend without a pointer does nothing.
+  virtual void warp_pointer(Kit&, int /*x*/, int /*y*/) {}
   // True when time is virtual: the kit then mixes sound as this clock moves
   // (see kit/audio.h) rather than opening an output device.
   virtual bool clocked_audio() const { return false; }

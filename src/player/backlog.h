@@ -48,6 +48,7 @@ struct BacklogLayout {
 };
 
 BacklogLayout backlog_layout(const GameConfig&);
+constexpr int kVoiceButtonWidth = 300;  // a voice button's hit area, whatever its picture
 // (text height - 20) / line height, at most 20; 0 for a layout without lines.
 int visible_lines(const BacklogLayout&);
 

@@ -12,7 +12,6 @@
 namespace quor {
 namespace {
 
-constexpr int kVoiceButtonWidth = 300;  // the voice button's hit area, whatever its picture
 
 // The message window's backlog pictures, by role.
 enum BacklogPicture : int {

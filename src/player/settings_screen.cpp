@@ -67,16 +67,6 @@ Switch switch_of(int region) {
 
 constexpr int kSliders[] = {23, 24, 25, 26, 27, 29, 71, 81};
 bool is_volume_slider(int region) { return region >= 23 && region <= 27; }
-// The field a slider sets; -1 for other regions.
-int slider_field(int region) {
-  if (is_volume_slider(region)) return kSettingMasterVolume + region - 23;
-  switch (region) {
-    case 29: return kSettingWindowOpacity;
-    case 71: return kSettingAutoSpeed;
-    case 81: return kSettingTextSpeed;
-    default: return -1;
-  }
-}
 
 const RadioGroup* radio_group_of(int region) {
   for (const RadioGroup& g : kRadioGroups)
@@ -379,6 +369,16 @@ int slider_value(const Rect16& bar, int knob_width, int part, int current, int m
   if (mouse_x < bar.x1 + half) return 0;
   if (mouse_x >= bar.x2 - half || travel <= 0) return 255;
   return std::min((mouse_x - bar.x1 - half) * 255 / travel, 255);
+}
+
+int slider_field(int region) {
+  if (is_volume_slider(region)) return kSettingMasterVolume + region - 23;
+  switch (region) {
+    case 29: return kSettingWindowOpacity;
+    case 71: return kSettingAutoSpeed;
+    case 81: return kSettingTextSpeed;
+    default: return -1;
+  }
 }
 
 int knob_x(const Rect16& bar, int knob_width, int value) {

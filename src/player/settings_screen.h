@@ -58,6 +58,8 @@ void rebuild_settings_drawables(Engine&);
 // 255 from the knob's half width before the end, else the knob's centre's
 // share of the travel x2 - x1 - knob width.
 int slider_value(const Rect16& bar, int knob_width, int part, int current, int mouse_x);
+// The settings field slider region `region` sets; -1 for other regions.
+int slider_field(int region);
 // Where the knob of a slider at `value` stands: value / 256 of the travel.
 int knob_x(const Rect16& bar, int knob_width, int value);
 // Rectangle of the minus (part 1) or plus (part 2) step button of `bar`.

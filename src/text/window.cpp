@@ -147,7 +147,8 @@ void draw_wait_icon(Engine& e, int x0, int y0) {
 
 bool text_read(const Engine& e) { return e.state.already_read != 0; }
 
-// Whether the mouse over button n counts as hovering it.
+}  // namespace
+
 bool button_available(const Engine& e, int n) {
   const int save_lock = system_variable(e.vars, kSaveLockVariable);
   const int play_state = system_variable(e.vars, kPlayStateVariable);
@@ -161,6 +162,8 @@ bool button_available(const Engine& e, int n) {
     default: return true;
   }
 }
+
+namespace {
 
 // The panic picture as a drawable, or -1.
 int load_panic_picture(Engine& e) {

@@ -54,6 +54,9 @@ void set_face(Engine&, std::string_view name, int effect);
 void hide_face(Engine&);
 
 bool window_shown(const Engine&);
+// Whether the mouse over quick button n (1-16) counts as hovering it: skip
+// over unread text, saving and loading follow their settings and locks.
+bool button_available(const Engine&, int n);
 bool window_fading(const Engine&);
 void start_window_fade_in(Engine&, int style);
 void start_window_fade_out(Engine&);

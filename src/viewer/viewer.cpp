@@ -132,7 +132,7 @@ bool inside(const ViewerBox& box, int x, int y) {
 int find_target(const Engine& e) {
   const int x = e.state.mouse_x, y = e.state.mouse_y;
   for (int cell = 1; cell <= kViewerCells; ++cell)
-    if (cell_state(e, cell) >= kCellPartlySeen && inside(target_box(e, cell), x, y)) return cell;
+    if (inside(viewer_hover_box(e, cell), x, y)) return cell;
   for (int t = kViewerTargetNext; t <= kViewerTargetPlay; ++t)
     if (inside(target_box(e, t), x, y)) return t;
   for (int d = 0; d < kViewerModeButtons; ++d)
@@ -284,6 +284,12 @@ void left_click(Engine& e) {
 }
 
 }  // namespace
+
+ViewerBox viewer_hover_box(const Engine& e, int target) {
+  if (!viewer_open(e)) return {};
+  if (target >= kViewerTargetCell && target <= kViewerCells && cell_state(e, target) < kCellPartlySeen) return {};
+  return target_box(e, target);
+}
 
 const ViewRules& open_view(const Engine& e) {
   static const ViewRules kNone;

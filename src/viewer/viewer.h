@@ -38,6 +38,10 @@ bool viewer_open(const Engine&);
 
 // Builds the pictures of the current page.
 void build_viewer_page(Engine&);
+// The rectangle of hover target `target` (ViewerTarget) of the open view,
+// not present when the view has none or the mouse could not hover it there
+// (a cell not seen yet).
+ViewerBox viewer_hover_box(const Engine&, int target);
 // Every mouse move in scene mode 5, and after the viewer changed.
 void hover_viewer(Engine&);
 // A press of the left or right button in scene mode 5.

@@ -285,7 +285,7 @@ TEST(KeyTable, EachScanCodeIsTakenOnlyAsListed) {
       {1, kHandedOver, kHandedOver}, {14, kNo, kYes},  {17, kYes, kYes}, {19, kNo, kYes},
       {28, kHandedOver, kHandedOver}, {29, kYes, kYes}, {30, kNo, kYes}, {31, kNo, kYes},
       {38, kYes, kYes},  {57, kNo, kYes},   {157, kYes, kYes}, {200, kNo, kHandedOver},
-      {208, kNo, kHandedOver},
+      {208, kNo, kHandedOver}, {88, kYes, kYes},
   };
   auto listed = [&](int code) -> const Key* {
     for (const Key& key : table)

@@ -2,6 +2,7 @@
 // virtual clock and the display values it reports.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ TEST(EventFile, ErrorsNameTheLineAndAddNothing) {
       {"1 close now", "line 1:"},
       {"1", "line 1:"},
       {"99999999999 close", "line 1:"},
+      {"1 pad", "line 1:"},
+      {"1 pad z", "line 1:"},
+      {"1 pad A", "line 1:"},  // names are lower case, as written in the docs
+      {"1 paddown start now", "line 1:"},
+      {"1 padaxis leftx", "line 1:"},
+      {"1 padaxis leftx 32768", "line 1:"},
+      {"1 padaxis lefttrigger -1", "line 1:"},
+      {"1 padaxis wheel 0", "line 1:"},
   };
   for (const Case& c : cases) {
     std::vector<InputEvent> events(1);
@@ -213,6 +222,69 @@ TEST_F(Headless, ScriptedInputArrivesOnItsFrame) {
   EXPECT_EQ(process_messages(kit), -1);  // frame 6: closed
   EXPECT_EQ(process_messages(kit), -1);
   EXPECT_EQ(presented_frames(kit), 6);
+}
+
+TEST(EventFile, ControllerLinesNameButtonsAndAxes) {
+  std::vector<InputEvent> events;
+  std::string error;
+  ASSERT_TRUE(parse_events("1 pad a\n2 paddown rightshoulder\n3 padup dpleft\n4 padaxis righty -32768\n"
+                           "5 padaxis righttrigger 32767\n6 pad back\n",
+                           events, error))
+      << error;
+  struct Expect {
+    Kind kind;
+    int value, amount;
+  };
+  const Expect expected[] = {{Kind::Pad, kPadA, 0},         {Kind::PadDown, kPadRightShoulder, 0},
+                             {Kind::PadUp, kPadLeft, 0},    {Kind::PadAxis, kPadRightY, -32768},
+                             {Kind::PadAxis, kPadRightTrigger, 32767}, {Kind::Pad, kPadBack, 0}};
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].frame, static_cast<int>(i) + 1) << i;
+    EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(events[i].value, expected[i].value) << i;
+    EXPECT_EQ(events[i].amount, expected[i].amount) << i;
+  }
+}
+
+TEST_F(Headless, ControllerEventsArriveOnTheirFrame) {
+  start();
+  script(
+      "1 pad start\n"
+      "1 paddown leftshoulder\n"
+      "2 padaxis leftx -20000\n"
+      "3 padup leftshoulder\n");
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(kit.input.pads, 0);  // nothing plugged in before the first controller event
+  present(kit);
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(kit.input.pads, 1);
+  EXPECT_EQ(pad_buttons(kit), pad_bit(kPadStart) | pad_bit(kPadLeftShoulder));
+  present(kit);
+  ASSERT_EQ(process_messages(kit), 0);  // Start up after one frame, the shoulder held
+  EXPECT_EQ(pad_buttons(kit), pad_bit(kPadLeftShoulder));
+  EXPECT_EQ(pad_axis(kit, kPadLeftX), -20000);
+  EXPECT_EQ(pad_axis(kit, kPadAxes), 0);
+  present(kit);
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(pad_buttons(kit), 0);
+}
+
+// A and B work a typing field as Enter and Esc do; B on a field already
+// confirmed changes nothing.
+TEST_F(Headless, ControllerAConfirmsAndBCancelsATypingField) {
+  start();
+  for (const auto& [button, state] : {std::pair{"a", 1}, std::pair{"b", 2}}) {
+    int field = make_input_field(kit, 8);
+    activate_input_field(kit, field);
+    script((std::to_string(presented_frames(kit)) + " pad " + button + "\n").c_str());
+    ASSERT_EQ(process_messages(kit), 0);
+    EXPECT_EQ(input_field_state(kit, field), state) << button;
+    present(kit);
+    ASSERT_EQ(process_messages(kit), 0);
+    present(kit);
+    delete_input_field(kit, field);
+  }
 }
 
 TEST_F(Headless, LateEventsAreAppliedAtTheNextPump) {

@@ -163,3 +163,51 @@ TEST(SdlBackend, WindowEventsReachTheInputState) {
 
 }  // namespace
 }  // namespace quor::kit
+
+// A controller plugged in while the window is open: opened, its buttons
+// and sticks reach the input state (a quick press lasting one pump), and
+// unplugging it lets go of what it held.
+namespace quor::kit {
+namespace {
+
+TEST(SdlBackend, ControllersArePluggedInAndOutWhileRunning) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  Kit kit;
+  kit.platform = make_sdl_platform();
+  ASSERT_EQ(set_graphics_mode(kit, 320, 240), 0);
+  ASSERT_EQ(init(kit), 0);
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(kit.input.pads, 0);
+
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the dummy window never has the focus
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(kit.input.pads, 1);
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, -30000);
+  SDL_JoystickUpdate();
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickUpdate();
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(pad_buttons(kit), pad_bit(kPadA) | pad_bit(kPadLeftShoulder));
+  EXPECT_EQ(pad_axis(kit, kPadRightY), -30000);
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(pad_buttons(kit), pad_bit(kPadLeftShoulder));
+
+  SDL_JoystickClose(stick);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  ASSERT_EQ(process_messages(kit), 0);
+  EXPECT_EQ(kit.input.pads, 0);
+  EXPECT_EQ(pad_buttons(kit), 0);
+  EXPECT_EQ(pad_axis(kit, kPadRightY), 0);
+  shutdown(kit);
+}
+
+}  // namespace
+}  // namespace quor::kit

@@ -43,6 +43,20 @@ std::optional<int> parse_button(std::string_view word) {
   return std::nullopt;
 }
 
+// By PadButton and PadAxis.
+constexpr const char* kPadButtonNames[kPadButtons] = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+    "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+constexpr const char* kPadAxisNames[kPadAxes] = {"leftx", "lefty", "rightx", "righty", "lefttrigger",
+                                                 "righttrigger"};
+
+template <std::size_t N>
+std::optional<int> find_name(const char* const (&names)[N], std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (word == names[i]) return static_cast<int>(i);
+  return std::nullopt;
+}
+
 constexpr long long kCoordinateLimit = 1'000'000;
 
 // Parses "verb arguments" into `event`; an empty result is success, else the problem.
@@ -83,6 +97,22 @@ std::string parse_action(std::string_view rest, InputEvent& event) {
   if (verb == "wheel") {
     event.kind = Kind::Wheel;
     std::string problem = number("wheel steps", -10000, 10000, event.value);
+    return problem.empty() ? no_more() : problem;
+  }
+  if (verb == "pad" || verb == "paddown" || verb == "padup") {
+    event.kind = verb == "pad" ? Kind::Pad : verb == "paddown" ? Kind::PadDown : Kind::PadUp;
+    auto button = find_name(kPadButtonNames, take_word(rest));
+    if (!button) return "unknown controller button";
+    event.value = *button;
+    return no_more();
+  }
+  if (verb == "padaxis") {
+    event.kind = Kind::PadAxis;
+    auto axis = find_name(kPadAxisNames, take_word(rest));
+    if (!axis) return "unknown controller axis";
+    event.value = *axis;
+    const bool trigger = *axis == kPadLeftTrigger || *axis == kPadRightTrigger;
+    std::string problem = number("axis value", trigger ? 0 : -32768, 32767, event.amount);
     return problem.empty() ? no_more() : problem;
   }
   if (verb == "close") {

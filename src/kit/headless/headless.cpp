@@ -105,6 +105,9 @@ class HeadlessPlatform final : public Platform {
       } else if (event.kind == Kind::Key) {
         pending_.push_back({event.frame, Kind::KeyDown, 0, 0, event.value, {}});
         pending_.push_back({event.frame + 1, Kind::KeyUp, 0, 0, event.value, {}});
+      } else if (event.kind == Kind::Pad) {
+        pending_.push_back({event.frame, Kind::PadDown, 0, 0, event.value, {}});
+        pending_.push_back({event.frame + 1, Kind::PadUp, 0, 0, event.value, {}});
       } else {
         pending_.push_back(std::move(event));
       }
@@ -153,9 +156,24 @@ class HeadlessPlatform final : public Platform {
       case Kind::Drop: deliver_drop(kit, event.text); break;
       case Kind::Close: closed_ = true; break;
       case Kind::Text: deliver_text(kit, event.text); break;
+      case Kind::PadDown:
+      case Kind::PadUp:
+        connect_pad(kit);
+        deliver_pad_button(kit, event.value, event.kind == Kind::PadDown);
+        break;
+      case Kind::PadAxis:
+        connect_pad(kit);
+        deliver_pad_axis(kit, event.value, event.amount);
+        break;
       case Kind::Click:
-      case Kind::Key: break;  // split by `queue`
+      case Kind::Key:
+      case Kind::Pad: break;  // split by `queue`
     }
+  }
+
+  // The scripted controller is plugged in by its first event.
+  static void connect_pad(Kit& kit) {
+    if (kit.input.pads == 0) deliver_pad_count(kit, 1);
   }
 
   void apply_due_events(Kit& kit) {

@@ -48,11 +48,14 @@ std::unique_ptr<Platform> make_headless_platform(const HeadlessOptions& options 
 // One scripted input event. Positions are drawing-surface coordinates.
 struct InputEvent {
   int frame = 0;
-  enum class Kind { Move, Press, Release, Click, Key, KeyDown, KeyUp, Wheel, Drop, Close, Text } kind =
-      Kind::Move;
+  enum class Kind {
+    Move, Press, Release, Click, Key, KeyDown, KeyUp, Wheel, Drop, Close, Text,
+    Pad, PadDown, PadUp, PadAxis
+  } kind = Kind::Move;
   int x = 0, y = 0;
-  int value = 0;     // button bit, scan code or wheel steps
+  int value = 0;     // button bit, scan code, wheel steps, PadButton or PadAxis
   std::string text;  // path or UTF-8 text
+  int amount = 0;    // a controller axis' position
 };
 
 // The event file, one event a line:
@@ -63,6 +66,13 @@ struct InputEvent {
 //   FRAME wheel N             (+ away from the player, - toward)
 //   FRAME drop PATH           FRAME close
 //   FRAME text UTF8...        (typed into the active input field)
+//   FRAME pad BUTTON          (a controller button down for one frame)
+//   FRAME paddown BUTTON      FRAME padup BUTTON
+//   FRAME padaxis AXIS VALUE  (sticks -32768..32767, left and up negative; triggers 0..32767)
+// BUTTON: a b x y back guide start leftstick rightstick leftshoulder
+// rightshoulder dpup dpdown dpleft dpright; AXIS: leftx lefty rightx righty
+// lefttrigger righttrigger. A controller counts as connected from the first
+// controller event on.
 // Blank lines and lines starting with # are ignored. On an error `error`
 // names the line and nothing is added to `out`.
 bool parse_events(std::string_view text, std::vector<InputEvent>& out, std::string& error);

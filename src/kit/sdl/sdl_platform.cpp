@@ -22,6 +22,7 @@
 #include "kit/backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sdl/keymap.h"
+#include "kit/sdl/pads.h"
 #include "kit/sjis.h"
 
 namespace quor::kit {
@@ -93,6 +94,7 @@ class SdlPlatform final : public Platform {
     bar_shown_ = menu_bar_pixels(kit);
     refresh_ = std::max(1, refresh_rate());
     closed_ = false;
+    pads_.start();  // controllers connected now are reported as added by the first pump
     SDL_StopTextInput();  // SDL starts with text input on; only an input field wants it
     text_input_on_ = false;
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
@@ -111,6 +113,7 @@ class SdlPlatform final : public Platform {
   int pump(Kit& kit) override {
     if (window_ == nullptr) return -1;
     release_deferred(kit);
+    pads_.release_deferred(kit);
     bool wanted = text_input_wanted(kit);
     if (wanted != text_input_on_) {
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
@@ -165,6 +168,14 @@ class SdlPlatform final : public Platform {
     SDL_SetWindowTitle(window_, sjis_to_utf8(kit.display.caption).c_str());
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     return 0;
+  }
+
+  void warp_pointer(Kit& kit, int x, int y) override {
+    if (window_ == nullptr) return;
+    int width = 0, height = 0, window_x = 0, window_y = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    surface_to_window(layout_window(kit, width, height), x, y, window_x, window_y);
+    SDL_WarpMouseInWindow(window_, window_x, window_y);
   }
 
   void set_window_position(Kit&, int x, int y) override {
@@ -358,6 +369,7 @@ class SdlPlatform final : public Platform {
   }
 
   void handle(Kit& kit, const SDL_Event& event) {
+    if (pads_.handle(kit, event)) return;
     switch (event.type) {
       case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT: handle_window(kit, event.window); break;
@@ -390,7 +402,10 @@ class SdlPlatform final : public Platform {
     switch (event.event) {
       case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: deliver_focus(kit, true); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: deliver_focus(kit, false); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        deliver_focus(kit, false);
+        pads_.forget_buttons();
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(kit, event.data1, event.data2); break;
       default: break;
     }
@@ -450,6 +465,8 @@ class SdlPlatform final : public Platform {
     last_present_ = now;
   }
 
+  // Declared first so that it is destroyed last, after the window.
+  SdlPads pads_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;
