@@ -78,11 +78,14 @@ TEST(EnglishDemo, PlaysThroughTheStoryWithoutAReport) {
   EXPECT_EQ(prologue["names"][0], "Haruka");
   EXPECT_EQ(prologue["title"], "Letters from the Hill");
 
-  // A speaker's page is typed in words: every laid-out line fits the window.
-  const json street = page_with(all, "letterbox at the top of the hill");
+  // The street page, its long first message broken at a space onto a second line.
+  const json street = page_with(all, "The envelope was pale blue");
   ASSERT_FALSE(street.is_null());
-  EXPECT_EQ(street["message_window"]["speaker"], "Haruka");
-  EXPECT_GE(street["message_window"]["laid_out"].size(), 2u);
+  const json& laid_out = street["message_window"]["laid_out"];
+  ASSERT_GE(laid_out.size(), 3u);
+  EXPECT_EQ(laid_out[0]["text"].get<std::string>().back(), ' ');
+  EXPECT_EQ(laid_out[1]["text"].get<std::string>().rfind("single letter", 0), 0u);
+  EXPECT_EQ(page_with(all, "Mind if I look too?")["message_window"]["speaker"], "Minato");
 
   // The menu's English options, each centred by its measured width.
   bool menu_seen = false;

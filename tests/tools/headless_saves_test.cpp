@@ -143,8 +143,9 @@ TEST(SaveTool, InfoShowsAWesternGamesTextAsUtf8) {
   game.page_lines = "«Привет»\nCafé \xC3";
   game.names[0] = "Zoë";
   game.backlog.push_back({"night", "Ēlena,V001", "Она улыбнулась."});
+  const std::vector<std::uint32_t> thumbnail(2, 0);
   int saved = 0;
-  ASSERT_TRUE(kit::write_file(dir / "save05.sav", build_slot_file(game, {0, 0}, 2, 1, saved)));
+  ASSERT_TRUE(kit::write_file(dir / "save05.sav", build_slot_file(game, thumbnail, 2, 1, saved)));
 
   test::CommandRun run = test::run_command(program("quor-save") + " info '" + (dir / "save05.sav").string() +
                                            "' --config '" + (dir / "_CONFIG.QRX").string() + "'");
