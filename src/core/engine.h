@@ -9,6 +9,7 @@
 #include "kit/kit.h"
 #include "resources/archive.h"
 #include "resources/config.h"
+#include "resources/text_language.h"
 #include "script/commands.h"
 #include "script/debug.h"
 #include "script/dot_font.h"
@@ -48,6 +49,7 @@ struct Engine {
   CoreInput input;
   VariableBanks vars;
   GameConfig config;
+  TextLanguage language;  // "quor.toml": the text mode, font and line breaking
   kit::Registry registry;
   kit::InstanceLock instance_lock;
   Archives archives;

@@ -47,6 +47,17 @@ bool shift_held(Engine& e) {
   return keys[kKeyLeftShift] || keys[kKeyRightShift];
 }
 
+// "quor.toml" beside the configuration; its problems are reported and leave
+// the defaults (the Japanese mode) in place.
+void read_text_language(Engine& e, const std::filesystem::path& folder) {
+  const auto path = kit::find_file_any_case(folder.string(), kTextLanguageFileName);
+  if (!path) return;
+  std::vector<std::string> problems;
+  e.language = load_text_language(path->string(), problems);
+  for (const std::string& problem : problems)
+    kit::report(e.kit.reporter, kit::sjis(path->filename().string() + ": " + problem));
+}
+
 }  // namespace
 
 double window_scale_for(int work_area_height, int screen_height) {
@@ -71,6 +82,7 @@ int first_startup_stage(Engine& e) {
   // copied from another system may hold "_config.qrx".
   const auto config_path = kit::find_file_any_case(s.current_dir, kConfigFileName);
   if (!config_path || !load_game_config(config_path->string(), e.config)) return 1;
+  read_text_language(e, config_path->parent_path());
   const GameConfig& c = e.config;
   s.game_title = c.title;
   s.default_names = c.default_names;
@@ -91,6 +103,14 @@ int first_startup_stage(Engine& e) {
     }
   }
   e.atlas.face_name = kit::registry_read(e.registry, key, section, "FONT", "");
+  // The configuration and the registry hold Shift_JIS; a Western game's text is UTF-8.
+  if (text_is_utf8(e.language)) {
+    s.game_title = kit::sjis_to_utf8(s.game_title);
+    for (int k = 0; k < 4; ++k) {
+      s.default_names[k] = kit::sjis_to_utf8(s.default_names[k]);
+      s.name_table[k] = kit::sjis_to_utf8(s.name_table[k]);
+    }
+  }
   setting(e.vars, kSettingWindowOpacity) = c.window_opacity;
   setting(e.vars, kSettingAutoSpeed) = 127;
   setting(e.vars, kSettingTextSpeed) = 100;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "player/backlog.h"
 #include "screens/dialog.h"
 #include "screens/panel.h"
@@ -12,6 +13,19 @@
 
 namespace quor {
 namespace {
+
+// The engine's text in UTF-8: Shift_JIS converted, or a Western game's UTF-8
+// with every byte that is not UTF-8 shown as U+FFFD (JSON takes nothing else).
+std::string dump_text(const Engine& e, std::string_view text) {
+  if (!text_is_utf8(e.language)) return kit::sjis_to_utf8(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    int length = 1;
+    kit::append_utf8(out, kit::utf8_at(text, i, length));
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
 
 nlohmann::json modes(const EngineState& s) {
   return {
@@ -76,15 +90,15 @@ nlohmann::json variables(const VariableBanks& vars) {
   return out;
 }
 
-nlohmann::json names(const EngineState& s) {
+nlohmann::json names(const Engine& e) {
   nlohmann::json table = nlohmann::json::array();
-  for (const auto& name : s.name_table) table.push_back(kit::sjis_to_utf8(name));
+  for (const auto& name : e.state.name_table) table.push_back(dump_text(e, name));
   return table;
 }
 
-nlohmann::json utf8_list(const std::vector<std::string>& texts) {
+nlohmann::json utf8_list(const Engine& e, const std::vector<std::string>& texts) {
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& text : texts) list.push_back(kit::sjis_to_utf8(text));
+  for (const auto& text : texts) list.push_back(dump_text(e, text));
   return list;
 }
 
@@ -112,7 +126,7 @@ nlohmann::json message_window(const Engine& e) {
   const MessageWindow& w = e.window;
   nlohmann::json laid_out = nlohmann::json::array();
   for (const LaidOutLine& line : t.laid_out)
-    laid_out.push_back({{"line", line.line}, {"column", line.column}, {"text", kit::sjis_to_utf8(line.text)}});
+    laid_out.push_back({{"line", line.line}, {"column", line.column}, {"text", dump_text(e, line.text)}});
   nlohmann::json buttons = nlohmann::json::array();
   for (const QuickButton& b : w.buttons) buttons.push_back(b.state);
   const Choices& c = e.choices;
@@ -121,20 +135,20 @@ nlohmann::json message_window(const Engine& e) {
   for (int i = 0; i < c.count; ++i) {
     const ChoiceItem& item = c.items[static_cast<std::size_t>(i)];
     std::string text = item.option >= 0 && item.option < std::min(table.count, kMaxOfferedOptions)
-                           ? kit::sjis_to_utf8(table.texts[static_cast<std::size_t>(item.option)])
+                           ? dump_text(e, table.texts[static_cast<std::size_t>(item.option)])
                            : std::string();
     items.push_back({{"text", text}, {"rect", {item.x1, item.y1, item.x2, item.y2}}});
   }
   return {
-      {"page_lines", utf8_list(t.page_lines)},
+      {"page_lines", utf8_list(e, t.page_lines)},
       {"laid_out", laid_out},
       {"typing", {{"state", t.state}, {"read_position", t.read_position}, {"column", t.column}, {"line", t.line},
-                  {"pending", kit::sjis_to_utf8(t.pending)}}},
-      {"speaker", kit::sjis_to_utf8(t.speaker)},
+                  {"pending", dump_text(e, t.pending)}}},
+      {"speaker", dump_text(e, t.speaker)},
       {"name_plate", t.name_plate},
       {"shown", system_variable(e.vars, kWindowShownVariable)},
       {"fade", {{"in", w.fade_in}, {"out", w.fade_out}, {"style", w.fade_style}}},
-      {"face", kit::sjis_to_utf8(w.face.name)},
+      {"face", dump_text(e, w.face.name)},
       {"quick_buttons", buttons},
       {"hovered_button", w.hovered_button},
       {"choices", {{"hovered", c.hovered}, {"items", items}}},
@@ -158,7 +172,7 @@ nlohmann::json dialog(const Engine& e) {
   const Dialog& d = e.dialog;
   nlohmann::json lines = nlohmann::json::array();
   if (e.state.dialog_kind != kDialogNone)
-    for (std::string_view line : dialog_lines(d.text)) lines.push_back(kit::sjis_to_utf8(line));
+    for (std::string_view line : dialog_lines(d.text)) lines.push_back(dump_text(e, line));
   return {
       {"kind", e.state.dialog_kind},
       {"lines", lines},
@@ -203,16 +217,16 @@ nlohmann::json backlog(const Engine& e) {
     const int top = std::max(0, lines - visible - b.back + 1);
     for (int n = top; n < std::min(lines, top + visible); ++n) {
       const BacklogLine& line = b.lines[static_cast<std::size_t>(n)];
-      shown.push_back(kit::sjis_to_utf8(line.header ? ">" + line.text + "," + line.voice : line.text));
+      shown.push_back(dump_text(e, line.header ? ">" + line.text + "," + line.voice : line.text));
     }
-    for (int n = 0; n < visible; ++n) voices.push_back(kit::sjis_to_utf8(b.line_voices[static_cast<std::size_t>(n)]));
+    for (int n = 0; n < visible; ++n) voices.push_back(dump_text(e, b.line_voices[static_cast<std::size_t>(n)]));
   }
   const auto entry = static_cast<std::size_t>(static_cast<int>(e.backlog_lists.texts.size()) - b.back);
   if (overlay == kOverlayWindowBacklog && entry < e.backlog_lists.texts.size()) {
     std::string_view text = e.backlog_lists.texts[entry];
     for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
-      shown.push_back(kit::sjis_to_utf8(text.substr(0, end)));
-    shown.push_back(kit::sjis_to_utf8(text));
+      shown.push_back(dump_text(e, text.substr(0, end)));
+    shown.push_back(dump_text(e, text));
   }
   return {
       {"view", view},
@@ -284,9 +298,9 @@ std::string dump_engine_state(const Engine& e) {
       {"screen", {{"width", s.screen_width}, {"height", s.screen_height}}},
       {"window_scale", s.window_scale},
       {"display", display(e)},
-      {"title", kit::sjis_to_utf8(s.game_title)},
-      {"names", names(s)},
-      {"script", {{"name", kit::sjis_to_utf8(e.interpreter.slots[kStorySlot].name)},
+      {"title", dump_text(e, s.game_title)},
+      {"names", names(e)},
+      {"script", {{"name", dump_text(e, e.interpreter.slots[kStorySlot].name)},
                   {"command_start", e.interpreter.command_start},
                   {"call_level", e.interpreter.call_level},
                   {"block_depth", e.interpreter.block_depth}}},

@@ -237,6 +237,87 @@ std::vector<std::string> japanese_font_families(Kit& kit) {
   return {names.begin(), names.end()};
 }
 
+namespace {
+
+// A handle for a font file at an em and weight, opening it once.
+int open_file(FontCache& cache, const FontFile& file, int em, bool bold) {
+  auto key = std::make_tuple(file.path + "#" + std::to_string(file.index), em, bold);
+  if (auto known = cache.by_file.find(key); known != cache.by_file.end()) return known->second;
+  FT_Face face = nullptr;
+  if (FT_New_Face(cache.library, file.path.c_str(), file.index, &face) != 0) return -1;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+    FT_Done_Face(face);
+    return -1;
+  }
+  cache.fonts.push_back({face, file.family, em, bold, file.path});
+  int handle = static_cast<int>(cache.fonts.size() - 1);
+  cache.by_file.emplace(key, handle);
+  return handle;
+}
+
+// fontconfig's best match for a pattern, after its substitutions.
+std::optional<FontFile> best_match(FontCache& cache, FcPattern* pattern) {
+  FcConfigSubstitute(cache.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(cache.config, pattern, &result);
+  std::optional<FontFile> file;
+  if (match != nullptr) {
+    file = file_of(match);
+    FcPatternDestroy(match);
+  }
+  return file;
+}
+
+}  // namespace
+
+int open_font_family(Kit& kit, std::string_view family_utf8, int pixel_em, bool bold) {
+  FontCache& cache = font_cache(kit);
+  if (!cache.usable || cache.config == nullptr) return -1;
+  const std::string family(family_utf8);
+  std::optional<FontFile> file = installed_family(cache, family);
+  if (!file) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    file = best_match(cache, pattern);
+    FcPatternDestroy(pattern);
+  }
+  return file ? open_file(cache, *file, std::clamp(pixel_em, 1, kMaxPixelEm), bold) : -1;
+}
+
+bool font_has_character(Kit& kit, int font, std::uint32_t codepoint) {
+  OpenFont* f = find_font(kit, font);
+  return f != nullptr && FT_Get_Char_Index(f->face, codepoint) != 0;
+}
+
+int open_font_for_character(Kit& kit, int like, std::uint32_t codepoint) {
+  OpenFont* f = find_font(kit, like);
+  FontCache& cache = font_cache(kit);
+  if (f == nullptr || cache.config == nullptr) return -1;
+  const int em = f->pixel_em;
+  const bool bold = f->bold;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, codepoint);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  std::optional<FontFile> file = best_match(cache, pattern);
+  FcPatternDestroy(pattern);
+  if (!file) return -1;
+  const int handle = open_file(cache, *file, em, bold);
+  return font_has_character(kit, handle, codepoint) ? handle : -1;
+}
+
+int font_kerning(Kit& kit, int font, std::uint32_t left, std::uint32_t right) {
+  OpenFont* f = find_font(kit, font);
+  if (f == nullptr || !FT_HAS_KERNING(f->face)) return 0;
+  FT_Vector kerning{};
+  if (FT_Get_Kerning(f->face, FT_Get_Char_Index(f->face, left), FT_Get_Char_Index(f->face, right), FT_KERNING_DEFAULT,
+                     &kerning) != 0)
+    return 0;
+  return static_cast<int>((kerning.x + (kerning.x >= 0 ? 32 : -32)) / 64);
+}
+
 int open_font(Kit& kit, std::string_view family_sjis, int pixel_em, bool bold) {
   FontCache& cache = font_cache(kit);
   if (!cache.usable) return -1;

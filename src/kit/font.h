@@ -21,6 +21,22 @@ std::vector<std::string> japanese_font_families(Kit&);
 // font handle, or -1 when no usable font file exists at all.
 int open_font(Kit&, std::string_view family_sjis, int pixel_em, bool bold = false);
 
+// Opens a face by its fontconfig family name (UTF-8), for text that is not
+// Japanese: the installed family of that name, else fontconfig's closest
+// match for the name. -1 when no usable font file exists at all.
+int open_font_family(Kit&, std::string_view family_utf8, int pixel_em, bool bold = false);
+
+// Whether the face has a glyph of its own for the code point.
+bool font_has_character(Kit&, int font, std::uint32_t codepoint);
+
+// A face that has the code point, at the pixel em and weight of `like`:
+// fontconfig's best match for the character. -1 when no installed face has it.
+int open_font_for_character(Kit&, int like, std::uint32_t codepoint);
+
+// The kerning between two characters of a face, in whole pixels (0 without
+// a kerning table).
+int font_kerning(Kit&, int font, std::uint32_t left, std::uint32_t right);
+
 struct FontMetrics {
   int ascent = 0;   // pixels above the baseline
   int descent = 0;  // pixels below the baseline

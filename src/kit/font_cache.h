@@ -40,6 +40,7 @@ struct FontCache {
   std::vector<OpenFont> fonts;  // font handle = index
   std::map<std::tuple<std::string, int, bool>, int> by_request;  // (family Shift_JIS, em, bold)
   std::map<std::pair<int, std::uint32_t>, GlyphBitmap> glyphs;   // (font, code point), default text
+  std::map<std::tuple<std::string, int, bool>, int> by_file;     // (path and index, em, bold) -> handle
 
   FontCache() = default;
   ~FontCache();

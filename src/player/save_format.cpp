@@ -5,6 +5,7 @@
 
 #include "kit/bytes.h"
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 
 namespace quor {
 namespace {
@@ -169,7 +170,7 @@ std::size_t slot_file_size(int width, int height) {
          kSlotBanksSize;
 }
 
-std::string make_summary(const kit::LocalTime& t, std::string_view title) {
+std::string make_summary(const kit::LocalTime& t, std::string_view title, bool utf8) {
   char date[64];
   std::snprintf(date, sizeof date, "%d/%02d/%02d %02d:%02d:%02d\n", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
@@ -179,7 +180,9 @@ std::string make_summary(const kit::LocalTime& t, std::string_view title) {
   // 20th, counting from 1) moves to the second line whole.
   std::size_t cut = 0;
   while (cut < kSummaryWrap) {
-    const auto length = static_cast<std::size_t>(kit::sjis_char_length(title, cut));
+    int utf8_length = 1;
+    if (utf8) kit::utf8_at(title, cut, utf8_length);
+    const auto length = static_cast<std::size_t>(utf8 ? utf8_length : kit::sjis_char_length(title, cut));
     if (cut + length > kSummaryWrap) break;
     cut += length;
   }

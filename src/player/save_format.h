@@ -128,8 +128,9 @@ struct SlotGame {
   std::vector<std::int32_t> s = std::vector<std::int32_t>(1000);
 };
 
-// The summary: "Y/MM/DD hh:mm:ss" and the title wrapped once.
-std::string make_summary(const kit::LocalTime&, std::string_view title);
+// The summary: "Y/MM/DD hh:mm:ss" and the title wrapped once, after byte 20
+// or before the character that would cross it (UTF-8 characters in a Western game).
+std::string make_summary(const kit::LocalTime&, std::string_view title, bool utf8 = false);
 
 // The slot file of `game` with `thumbnail` (w x h pixels, or empty for a
 // transparent one). The backlog is cut where the string area ends; `saved`

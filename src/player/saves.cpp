@@ -73,7 +73,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 SlotGame gather_game(Engine& e) {
   SlotGame g;
-  g.summary = make_summary(kit::local_time(e.kit), e.state.name_table[kSaveTitleEntry]);
+  g.summary = make_summary(kit::local_time(e.kit), e.state.name_table[kSaveTitleEntry], text_is_utf8(e.language));
   const Interpreter& in = e.interpreter;
   g.story_script = in.slots[kStorySlot].name;
   for (std::size_t k = 0; k < g.call_scripts.size(); ++k) g.call_scripts[k] = in.calls[k].script;

@@ -1,11 +1,16 @@
 #include "screens/dialog.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/engine.h"
 #include "graphics/cache.h"
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "text/glyphs.h"
 #include "text/kept_picture.h"
 #include "text/typing.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -31,7 +36,8 @@ constexpr Question kQuestions[] = {
 KeptPicture& picture(Dialog& d, int which) { return d.pictures[static_cast<std::size_t>(which)]; }
 
 // Each "\n"-separated line centred by its byte length at the cell width of
-// the message window's first layout.
+// the message window's first layout (by its measured width in the Western
+// text mode).
 void draw_lines(Engine& e, Dialog& d) {
   const int width = picture(d, kDialogPanel).width, height = picture(d, kDialogPanel).height;
   int image = kit::create_image(e.kit.images, width, height, true);
@@ -42,8 +48,10 @@ void draw_lines(Engine& e, Dialog& d) {
   const std::vector<std::string_view> split = dialog_lines(d.text);
   const int n = static_cast<int>(split.size());
   for (int i = 0; i < n; ++i) {
-    const int length = static_cast<int>(split[static_cast<std::size_t>(i)].size());
-    const int x = (width - length * cell / 2) / 2;
+    const std::string_view line = split[static_cast<std::size_t>(i)];
+    const int length = static_cast<int>(line.size());
+    const int line_width = western_text(e) ? western_text_width(e, line) : length * cell / 2;
+    const int x = (width - line_width) / 2;
     const int y = height / 4 + kLineSpacing * i - 16 * n + 16;
     draw_text(e, split[static_cast<std::size_t>(i)], x, y, *lines, cell);
   }
@@ -153,7 +161,8 @@ void open_dialog(Engine& e, std::string_view text, int kind) {
   e.state.skip_mode = 0;
   close_dialog(e);
   Dialog& d = e.dialog;
-  d.text = std::string(text);
+  // The dialogs' texts are the engine's own, in Shift_JIS; a Western game draws UTF-8.
+  d.text = western_text(e) ? kit::sjis_to_utf8(text) : std::string(text);
   for (int i = 0; i < kDialogPictures; ++i) load_picture_into(e, picture(d, i), kPictureNames[i]);
   draw_lines(e, d);
   place_buttons(e, d);
@@ -209,7 +218,33 @@ int press_dialog(Engine& e, int buttons) {
   return asks ? kind : 0;
 }
 
+namespace {
+
+// A Western game's name: the field's text in UTF-8, every character
+// printable, cut to the field's byte limit on a character boundary.
+std::optional<std::string> western_name(std::string_view field_sjis) {
+  const std::string utf8 = kit::sjis_to_utf8(field_sjis);
+  const bool printable = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  if (!printable) return std::nullopt;
+  return std::string(kit::utf8_prefix(utf8, kNameEntryBytes));
+}
+
+}  // namespace
+
 bool accept_name(Engine& e, std::string_view text) {
+  if (western_text(e)) {
+    const std::optional<std::string> name = text.empty() ? e.state.default_names[0] : western_name(text);
+    if (!name || name->empty()) {
+      start_name_input(e);
+      return false;
+    }
+    set_first_name(e, *name);
+    close_dialog(e);
+    return true;
+  }
   const std::string name = text.empty() ? e.state.default_names[0] : std::string(text);
   if (!all_double_byte(name)) {
     start_name_input(e);

@@ -8,6 +8,7 @@
 #include "graphics/cache.h"
 #include "sound/sound.h"
 #include "text/glyphs.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -67,10 +68,13 @@ int copy_of_graphic(Engine& e, std::string_view name) {
 }
 
 // The memory image of a line's text: half a cell per byte and a margin,
-// drawn at a cell two pixels narrower than the message window's.
+// drawn at a cell two pixels narrower than the message window's (in the
+// Western text mode: the line's measured width and the margin).
 int line_image(Engine& e, const std::string& text, int& width) {
   const int cell = e.config.layout_a.cell_width;
-  const std::int64_t wide = static_cast<std::int64_t>(text.size()) * cell / 2 + kLineMargin;
+  const std::int64_t text_width = western_text(e) ? western_text_width(e, text)
+                                                  : static_cast<std::int64_t>(text.size()) * cell / 2;
+  const std::int64_t wide = text_width + kLineMargin;
   width = static_cast<int>(std::clamp<std::int64_t>(wide, 0, kit::kMaxImageSide + 1));
   int image = kit::create_image(e.kit.images, width, kLineHeight, true);  // transparent
   kit::Image* pixels = kit::find_image(e.kit.images, image);

@@ -65,6 +65,7 @@ int read_compiled_script(std::span<const std::uint8_t> bytes, CompiledScript& ou
 
   CompiledScript script;
   script.source_line_count = kit::read_u16(bytes, 12);
+  script.unicode = kit::read_u16(bytes, 14) == kUnicodeMark;
   script.code.assign(bytes.begin() + kCompiledHeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(at));
   for (int i = 0; i < label_count; ++i, at += 2) {
     std::uint16_t offset = kit::read_u16(bytes, at);
@@ -88,7 +89,7 @@ std::vector<std::uint8_t> write_compiled_script(const CompiledScript& script) {
   kit::append_u16(out, static_cast<std::uint32_t>(script.strings.size()));
   kit::append_u16(out, static_cast<std::uint32_t>(script.label_offsets.size()));
   kit::append_u16(out, static_cast<std::uint32_t>(script.source_line_count));
-  kit::append_u16(out, 0);
+  kit::append_u16(out, script.unicode ? kUnicodeMark : 0);
   out.insert(out.end(), script.code.begin(), script.code.end());
   for (std::uint16_t offset : script.label_offsets) kit::append_u16(out, offset);
   for (const auto* list : {&script.strings, &script.label_names}) {

@@ -8,7 +8,9 @@
 //   8  u16 string count
 //  10  u16 label count
 //  12  u16 source line count (the implicit "@end" line is not counted)
-//  14  u16 0
+//  14  u16 text mark: kUnicodeMark for a Unicode script (strings in UTF-8,
+//      script/unicode_text.h), anything else for Shift_JIS (the compiler
+//      writes 0)
 //  16  code area: records, then one byte 0
 //      label offsets: u16 per label number
 //      string table: string count NUL-terminated strings, in index order
@@ -36,6 +38,7 @@
 namespace quor {
 
 inline constexpr std::size_t kCompiledHeaderSize = 16;
+inline constexpr std::uint16_t kUnicodeMark = 0x3855;  // "U8"
 inline constexpr int kMaxCodeSize = 50000;       // script slot buffer
 inline constexpr int kMaxAddressableCode = 32767;  // 16-bit signed offsets
 inline constexpr int kMaxLabels = 256;
@@ -220,6 +223,7 @@ struct CompiledScript {
   std::vector<std::string> strings;
   std::vector<std::string> label_names;
   int source_line_count = 0;
+  bool unicode = false;  // strings and label names are UTF-8
 };
 
 // Reads a compiled script. Returns 0, or -1 when the bytes are not a whole,

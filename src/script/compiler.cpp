@@ -7,6 +7,7 @@
 #include "kit/bytes.h"
 #include "kit/checks.h"
 #include "kit/sjis.h"
+#include "script/unicode_text.h"
 #include "script/compiler_internal.h"
 #include "script/record_format.h"
 
@@ -348,7 +349,14 @@ void compile_code_line(State& state, std::string line) {
 
 }  // namespace
 
-CompileResult compile_script(std::string_view source, const CompileOptions& options) {
+CompileResult compile_script(std::string_view given_source, const CompileOptions& options) {
+  // A Unicode source is compiled in its compiler form, its strings turned back to UTF-8 at the end.
+  std::string unicode_form;
+  if (options.unicode) {
+    if (given_source.starts_with("\xEF\xBB\xBF")) given_source.remove_prefix(3);
+    unicode_form = compiler_form(given_source);
+  }
+  const std::string_view source = options.unicode ? std::string_view(unicode_form) : given_source;
   std::vector<std::string> lines = split_source_lines(source);
   const int source_line_count = static_cast<int>(lines.size());
   if (lines.empty() || !lines[0].starts_with(kRuleScriptMark)) lines.emplace_back("@end");
@@ -393,6 +401,7 @@ CompileResult compile_script(std::string_view source, const CompileOptions& opti
   script.strings = std::move(state.strings);
   script.label_names = std::move(state.label_names);
   script.source_line_count = source_line_count;
+  if (options.unicode) strings_to_utf8(script);
   result.bytes = write_compiled_script(script);
   result.errors = std::move(state.errors);
   result.warnings = std::move(state.warnings);

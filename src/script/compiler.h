@@ -36,6 +36,10 @@ namespace quor {
 struct CompileOptions {
   std::vector<Define> global_defines;  // from the "_DEF" script (read_global_defines)
   bool no_wait = false;  // no page wait after message lines (the start-up switch)
+  // The source is UTF-8 and its strings stay UTF-8: a Unicode script
+  // (script/unicode_text.h). Global defines are then in the compiler form,
+  // and so are the texts quoted in error messages.
+  bool unicode = false;
 };
 
 struct CompileError {

@@ -6,6 +6,7 @@
 
 #include "kit/bytes.h"
 #include "kit/sjis.h"
+#include "script/unicode_text.h"
 #include "script/compiled.h"
 #include "script/compiler.h"
 #include "script/record_format.h"
@@ -620,6 +621,8 @@ int decompile_script(std::span<const std::uint8_t> compiled, const DecompileOpti
                      DecompileResult& out) {
   CompiledScript script;
   if (read_compiled_script(compiled, script) != 0) return -1;
+  const bool unicode = script.unicode;
+  if (unicode) strings_to_compiler_form(script);  // decompiled as Shift_JIS, written back as UTF-8
   Decompiler d{script, options};
   d.lines.assign(static_cast<std::size_t>(script.source_line_count), std::string());
   d.placed.assign(d.lines.size(), false);
@@ -640,12 +643,15 @@ int decompile_script(std::span<const std::uint8_t> compiled, const DecompileOpti
 
   out = {};
   out.source = d.assemble(has_end ? -1 : section_start);
+  if (unicode) out.source = utf8_from_compiler_form(out.source);
   out.notes = std::move(d.notes);
   out.no_wait = d.no_wait;
+  out.unicode = unicode;
 
   CompileOptions recompile;
   recompile.global_defines = options.global_defines;
   recompile.no_wait = d.no_wait;
+  recompile.unicode = unicode;
   CompileResult again = compile_script(out.source, recompile);
   // read_compiled_script checked that the body lies inside the input.
   const std::size_t body_size = kit::read_u32(compiled, 0);

@@ -37,9 +37,10 @@ struct DecompileNote {
 };
 
 struct DecompileResult {
-  std::string source;  // Shift_JIS, LF line ends
+  std::string source;  // Shift_JIS, LF line ends; UTF-8 for a Unicode script
   std::vector<DecompileNote> notes;
   bool no_wait = false;      // compile with the no-wait switch to get the bytes back
+  bool unicode = false;      // a Unicode script: compile as one (UTF-8) to get the bytes back
   bool round_trips = false;  // compiling `source` gives the input bytes again
 };
 

@@ -59,6 +59,11 @@ bool load_quietly(Engine& e, std::string_view name, int slot) {
   CompiledScript compiled;
   int base = -1;
   if (!fetch_compiled(e, name, compiled, base)) return false;
+  // The strings are carried as they are; a script of the other encoding shows garbled text.
+  if (compiled.unicode != text_is_utf8(e.language)) {
+    report_script_error(e, compiled.unicode ? "Unicodeスクリプトだが日本語モードのゲーム: " : "Shift_JISスクリプトだが西洋モードのゲーム: ",
+                        name);
+  }
   fill_slot(e.interpreter.slots[static_cast<std::size_t>(slot)], std::move(compiled), name);
   if (slot == kStorySlot) e.interpreter.read_mark_base = base;
   return true;

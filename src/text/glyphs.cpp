@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -134,12 +135,15 @@ void build_glyph_atlas(Engine& e) {
   a.states.assign(kAtlasSlots, SlotState::Unrendered);
   a.planes.assign(kAtlasSlots, {});
   a.ruby.clear();
+  a.western.clear();
+  a.western_ruby.clear();
   a.bytes = 0;
   bool bold = setting(e.vars, kSettingBoldText) != 0;
   a.font = kit::open_font(e.kit, e.atlas.face_name, pixel_em_for(e.atlas.text_size), bold);
   a.ruby_font = kit::open_font(e.kit, e.atlas.face_name, kRubyFontHeight, bold);
   a.ascent = a.font < 0 ? 0 : kit::font_metrics(e.kit, a.font).ascent;
   a.ruby_ascent = a.ruby_font < 0 ? 0 : kit::font_metrics(e.kit, a.ruby_font).ascent;
+  if (western_text(e)) open_western_faces(e);
 }
 
 const std::uint8_t* glyph_planes(Engine& e, int code) {
@@ -159,6 +163,7 @@ const std::uint8_t* glyph_planes(Engine& e, int code) {
 }
 
 void prepare_glyphs(Engine& e, std::string_view text) {
+  if (western_text(e)) return prepare_western_glyphs(e, text);
   for (std::size_t i = 0; i < text.size();) {
     int length = 1;
     int code = char_code_at(text, i, length);
@@ -202,6 +207,7 @@ void draw_text(Engine& e, std::string_view text, int x, int y, kit::Image& image
 
 void draw_text_colour(Engine& e, std::string_view text, int x, int y, std::uint32_t colour, kit::Image& image,
                       int cell_width) {
+  if (western_text(e)) return draw_western_text(e, text, x, y, colour, image);
   int cells = 0;  // half-width cells drawn so far
   for (std::size_t i = 0; i < text.size();) {
     int length = 1;
@@ -215,6 +221,7 @@ void draw_text_colour(Engine& e, std::string_view text, int x, int y, std::uint3
 
 void draw_text_centred(Engine& e, std::string_view text, int y, int cell_width, kit::Image& image,
                        std::uint32_t colour) {
+  if (western_text(e)) return draw_western_centred(e, text, y, colour, image);
   int start = (image.width - cell_width * static_cast<int>(text.size()) / 2) / 2;
   if (start < 0) return;
   int cells = 0;
@@ -230,6 +237,7 @@ void draw_text_centred(Engine& e, std::string_view text, int y, int cell_width, 
 }
 
 std::string substitute_names(const Engine& e, std::string_view text) {
+  if (western_text(e)) return substitute_names_utf8(e, text);
   static const std::string kFullWidthDollar = kit::sjis("＄");
   static const std::string kFullWidthDigits[4] = {kit::sjis("０"), kit::sjis("１"), kit::sjis("２"),
                                                   kit::sjis("３")};

@@ -30,6 +30,16 @@ constexpr int kRubyFontHeight = 9;   // pixel em of ruby text
 
 enum class SlotState : std::uint8_t { Unrendered, Blank, Rendered };
 
+// A glyph of the Western text mode: keyed by code point, in a box of its own
+// (the glyph with a margin for its outline) rather than a square cell.
+struct WesternGlyph {
+  int left = 0, top = 0;      // the box's top-left corner from the pen on the baseline (top: pixels above)
+  int width = 0, height = 0;  // of the box; 0 when nothing is drawn (a space, a missing glyph)
+  int advance = 0;            // pixels the pen moves
+  int font = -1;              // the face it came from: the text face, or a fallback face that has it
+  std::vector<std::uint8_t> planes;  // intensity, then alpha, width * height bytes each
+};
+
 struct GlyphAtlas {
   // The text font chosen at start-up (from the registry, the configuration
   // and the settings); the atlas is built from it.
@@ -48,6 +58,8 @@ struct GlyphAtlas {
   std::vector<SlotState> states;                 // kAtlasSlots entries once built
   std::vector<std::vector<std::uint8_t>> planes;  // per slot: intensity then alpha, when rendered
   std::unordered_map<int, std::vector<std::uint8_t>> ruby;  // code -> 18 x 18 intensity and alpha
+  // The Western text mode's glyphs, by code point, of the text face and of the ruby face.
+  std::unordered_map<std::uint32_t, WesternGlyph> western, western_ruby;
   std::size_t bytes = 0;  // pixel bytes held by rendered slots and ruby cells
 };
 
@@ -71,9 +83,12 @@ struct Typing {
   // Characters a frame: 1-4, or 0 for whole messages at once (from the
   // text speed settings at the game-state initialisation).
   int speed_step = 0;
-  int column = 0;     // half-width cells
+  int column = 0;     // half-width cells (pixels in the Western text mode)
   int line = 0;
   int left_offset = 0;  // px added to every x; the face width while a face shows
+  // The Western text mode keeps `column` in pixels, and the character before
+  // the pen on its line for the kerning (0 at the start of a line).
+  std::uint32_t previous = 0;
   int char_delay = 0, delay_countdown = 0;  // frames, from the in-text command S
   bool layer_dirty = false;
   std::string speaker;  // Shift_JIS

@@ -6,10 +6,13 @@
 #include "core/engine.h"
 #include "graphics/layers.h"
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "resources/text_fields.h"
 #include "sound/sound.h"
 #include "text/glyphs.h"
 #include "text/kept_picture.h"
+#include "text/typing_internal.h"
+#include "text/western_text.h"
 #include "text/window.h"
 
 namespace quor {
@@ -47,11 +50,6 @@ void place_character(Engine& e, int code, int next) {
   if (e.config.hanging_indent && t.column == 0) t.column = is_opening_bracket(code) ? 0 : 2;
 }
 
-// Records the character for the laid-out view of the page.
-void note_laid_out(Typing& t, std::string_view bytes) {
-  if (t.laid_out.empty() || t.laid_out.back().line != t.line) t.laid_out.push_back({t.line, t.column, {}});
-  t.laid_out.back().text.append(bytes);
-}
 
 void draw_at_cursor(Engine& e, int code, std::uint32_t colour) {
   Typing& t = e.typing;
@@ -81,8 +79,14 @@ void draw_ruby(Engine& e, std::string_view ruby) {
   t.layer_dirty = true;
 }
 
+}  // namespace
 
-// Runs one in-text command; true when typing stops for this frame.
+void note_laid_out(Engine& e, std::string_view bytes) {
+  Typing& t = e.typing;
+  if (t.laid_out.empty() || t.laid_out.back().line != t.line) t.laid_out.push_back({t.line, t.column, {}});
+  t.laid_out.back().text.append(bytes);
+}
+
 bool run_text_command(Engine& e, std::string_view command) {
   EngineState& s = e.state;
   if (!command.empty() && command[0] == '~') {
@@ -142,6 +146,25 @@ bool run_text_command(Engine& e, std::string_view command) {
   return false;
 }
 
+std::size_t command_end(std::string_view line, std::size_t open, bool utf8) {
+  for (std::size_t j = open + 1; j < line.size();) {
+    if (line[j] == ']') return j;
+    int length = 1;
+    if (utf8) kit::utf8_at(line, j, length);
+    else length = kit::sjis_char_length(line, j);
+    j += static_cast<std::size_t>(length);
+  }
+  return std::string_view::npos;
+}
+
+bool keep_typing(const Engine& e, int units) {
+  const EngineState& s = e.state;
+  if (s.auto_mode != 0 && setting(e.vars, kSettingAutoSpeed) != 255) return false;
+  return s.skip_mode != 0 || e.typing.state == kTypingFinish || units < e.typing.speed_step;
+}
+
+namespace {
+
 void start_pending_message(Engine& e) {
   Typing& t = e.typing;
   t.page_lines.push_back(std::move(t.pending));
@@ -157,21 +180,6 @@ void start_pending_message(Engine& e) {
     system_variable(e.vars, kWindowShownVariable) = 1;
   }
   if (!window_shown(e)) start_window_fade_in(e, kFadeOpen);
-}
-
-// Whether typing may go on after a character, by the speed and the modes.
-bool keep_typing(const Engine& e, int units) {
-  const EngineState& s = e.state;
-  if (s.auto_mode != 0 && setting(e.vars, kSettingAutoSpeed) != 255) return false;
-  return s.skip_mode != 0 || e.typing.state == kTypingFinish || units < e.typing.speed_step;
-}
-
-// The closing bracket of the command that starts at `open`, or npos.
-std::size_t command_end(std::string_view line, std::size_t open) {
-  for (std::size_t j = open + 1; j < line.size(); j += static_cast<std::size_t>(kit::sjis_char_length(line, j))) {
-    if (line[j] == ']') return j;
-  }
-  return std::string_view::npos;
 }
 
 void type_line(Engine& e, const std::string& line) {
@@ -198,7 +206,7 @@ void type_line(Engine& e, const std::string& line) {
     }
     place_character(e, code, next_code(line, i + 2));
     draw_at_cursor(e, code, colour);
-    note_laid_out(t, std::string_view(line).substr(i, 2));
+    note_laid_out(e, std::string_view(line).substr(i, 2));
     t.column += 2;
     units += 2;
     t.read_position += 2;
@@ -231,7 +239,7 @@ void lay_out_typed_line(Engine& e, std::string_view line, std::uint32_t colour) 
     }
     place_character(e, code, next_code(line, i + 2));
     draw_at_cursor(e, code, colour);
-    note_laid_out(t, line.substr(i, 2));
+    note_laid_out(e, line.substr(i, 2));
     t.column += 2;
     i += 2;
     if (i >= line.size()) new_line(t, indent_column(e));
@@ -284,7 +292,8 @@ void type_message_frame(Engine& e) {
   }
   // A copy: an in-text command may change what the page holds.
   const std::string line = t.page_lines.back();
-  type_line(e, line);
+  if (western_text(e)) western_type_line(e, line);
+  else type_line(e, line);
 }
 
 void finish_typing(Engine& e) {
@@ -316,6 +325,7 @@ void clear_page(Engine& e) {
   if (kit::Image* layer = text_layer_image(e)) kit::fill_image(*layer, 0);
   t.column = 0;
   t.line = 0;
+  t.previous = 0;
   t.layer_dirty = true;
   t.char_delay = 0;
   t.delay_countdown = 0;
@@ -362,6 +372,7 @@ static Typing& restart_page_layout(Engine& e) {
   if (kit::Image* layer = text_layer_image(e)) kit::fill_image(*layer, 0);
   t.column = 0;
   t.line = 0;
+  t.previous = 0;
   t.laid_out.clear();
   t.layer_dirty = true;
   return t;
@@ -369,6 +380,7 @@ static Typing& restart_page_layout(Engine& e) {
 
 void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
   Typing& t = restart_page_layout(e);
+  if (western_text(e)) return western_redraw_lines(e, colour, lines);
   for (const std::string& line : lines) {
     for (std::size_t i = 0; i < line.size();) {
       int length = 1;
@@ -376,7 +388,7 @@ void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> l
       place_character(e, code, next_code(line, i + static_cast<std::size_t>(length)));
       // Control characters take their cell without showing anything.
       if (code >= 32) draw_at_cursor(e, code, colour);
-      note_laid_out(t, std::string_view(line).substr(i, static_cast<std::size_t>(length)));
+      note_laid_out(e, std::string_view(line).substr(i, static_cast<std::size_t>(length)));
       t.column += length;
       i += static_cast<std::size_t>(length);
     }
@@ -385,7 +397,10 @@ void redraw_page(Engine& e, std::uint32_t colour, std::span<const std::string> l
 
 void redraw_typed_page(Engine& e, std::uint32_t colour, std::span<const std::string> lines) {
   restart_page_layout(e);
-  for (const std::string& line : lines) lay_out_typed_line(e, line, colour);
+  for (const std::string& line : lines) {
+    if (western_text(e)) western_lay_out_typed_line(e, line, colour);
+    else lay_out_typed_line(e, line, colour);
+  }
 }
 
 void change_text_font(Engine& e, std::string_view face, int text_size) {

@@ -142,6 +142,40 @@ TEST_F(GameFolder, ConfigurationIsFoundInAnyLetterCase) {
   }
 }
 
+// A translated game: its language file beside the configuration turns the
+// text to UTF-8, so the names and the title from the Shift_JIS configuration
+// and registry arrive converted; a bad value is reported, not fatal.
+TEST_F(GameFolder, LanguageFileChoosesTheWesternModeAndItsTextIsUtf8) {
+  write_config(config_with("Maker", kit::sjis("星降る坂"), "Sec"));
+  write_registry("[Software\\Maker\\Sec]\nNAME2 = Рен\n");
+  ASSERT_TRUE(kit::write_file(dir_ / "Quor.Toml",
+                              std::string("[text]\nmode = \"western\"\nfont = \"DejaVu Sans\"\nline_breaking = 7\n")));
+  kit::Kit kit;
+  Engine e(kit);
+  e.options = options();
+  ASSERT_EQ(first_startup_stage(e), 0);
+  EXPECT_EQ(e.language.mode, TextMode::western);
+  EXPECT_EQ(e.language.font, "DejaVu Sans");
+  EXPECT_EQ(e.language.line_breaking, LineBreaking::words);
+  EXPECT_EQ(e.kit.reporter.count, 1);
+  EXPECT_EQ(e.state.game_title, "星降る坂");
+  EXPECT_EQ(e.state.name_table[0], "遥");
+  EXPECT_EQ(e.state.default_names[1], "湊");
+  EXPECT_EQ(e.state.name_table[2], "Рен");
+  EXPECT_EQ(e.state.names_changed, 1);
+}
+
+TEST_F(GameFolder, WithoutALanguageFileTheGameIsJapanese) {
+  write_config(config_with("Maker", kit::sjis("星降る坂"), "Sec"));
+  kit::Kit kit;
+  Engine e(kit);
+  e.options = options();
+  ASSERT_EQ(first_startup_stage(e), 0);
+  EXPECT_EQ(e.language.mode, TextMode::japanese);
+  EXPECT_EQ(e.state.game_title, kit::sjis("星降る坂"));
+  EXPECT_EQ(e.kit.reporter.count, 0);
+}
+
 TEST_F(GameFolder, MissingConfigurationEndsTheStartSilently) {
   kit::Kit kit;
   Engine e(kit);

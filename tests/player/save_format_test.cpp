@@ -58,6 +58,20 @@ TEST(SaveSummary, TheTitleWrapsOnceAfterByteTwentyOrNineteen) {
   for (const Case& c : cases) EXPECT_EQ(make_summary(when, c.title), date + c.second_part) << c.name;
 }
 
+// A Western game's title is UTF-8: a character never splits across the lines.
+TEST(SaveSummary, AUtf8TitleWrapsBeforeTheCharacterThatCrossesByteTwenty) {
+  const kit::LocalTime when{2024, 5, 6, 7, 8, 9};
+  const std::string date = "2024/05/06 07:08:09\n";
+  struct Case {
+    std::string title, second_part;
+  } cases[] = {
+      {"Night of the fallings", "Night of the falling\ns"},  // 20 ASCII bytes stay, the 21st goes down
+      {"Звёзды падают ночью", "Звёзды пад\nают ночью"},      // two-byte letters: 19 bytes, then the rest
+      {"ABCDEFGHIJKLMNOPQRS星", "ABCDEFGHIJKLMNOPQRS\n星"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(make_summary(when, c.title, true), date + c.second_part) << c.title;
+}
+
 SlotGame sample_game() {
   SlotGame g;
   g.summary = "2024/05/06 07:08:09\nT";

@@ -187,6 +187,43 @@ TEST_F(DialogTest, NameEntryTakesFullWidthNamesOnly) {
   }
 }
 
+// A Western game takes half-width names too, as UTF-8, cut to the field's
+// eight bytes without splitting a character.
+TEST_F(DialogTest, NameEntryOfAWesternGameTakesAnyPrintableName) {
+  rig.e.language.mode = TextMode::western;
+  rig.e.state.default_names[0] = rig.e.state.name_table[0] = "Haruka";
+  struct Case {
+    const char* typed;  // then Enter
+    const char* name;   // the first name after it
+    int changed;
+  } cases[] = {
+      {"Mio", "Mio", 1},
+      {"", "Haruka", 0},          // empty: the default name
+      {"Ёжик", "Ёжик", 1},        // eight bytes in UTF-8 as in Shift_JIS
+      {"美月 Lee", "美月 L", 1},  // the field keeps eight Shift_JIS bytes; the UTF-8 name is cut at eight
+      {"Haruka", "Haruka", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rig.e.state.name_table[0] = rig.e.state.default_names[0];
+    ask(rig.e, kDialogNameEntry);
+    type(rig, c.typed, true);
+    rig.frame();
+    EXPECT_EQ(rig.e.state.name_table[0], c.name);
+    EXPECT_EQ(rig.e.state.names_changed, c.changed);
+    EXPECT_EQ(kind(), kDialogNone);
+    close_dialog(rig.e);
+  }
+}
+
+// The engine's own questions are Shift_JIS; a Western game draws and dumps them as UTF-8.
+TEST_F(DialogTest, AWesternGameAsksInUtf8) {
+  rig.e.language.mode = TextMode::western;
+  ask(rig.e, kDialogQuit);
+  EXPECT_EQ(d().text, "ゲームを終了しますか？");
+  close_dialog(rig.e);
+}
+
 TEST_F(DialogTest, NameEntryOkCancelAndSwallowedKeys) {
   rig.e.state.default_names[0] = kit::sjis("遥");
   rig.e.state.name_table[0] = kit::sjis("美月");

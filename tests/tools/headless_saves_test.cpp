@@ -122,3 +122,42 @@ TEST(HeadlessSaves, AMalformedDateIsRefused) {
 
 }  // namespace
 }  // namespace quor
+
+namespace quor {
+namespace {
+
+// A Western game's slot holds UTF-8 (same layout and terminators): with the
+// game's quor.toml beside its configuration, quor-save shows the text as it
+// is, and a byte that is not UTF-8 as U+FFFD rather than failing.
+TEST(SaveTool, InfoShowsAWesternGamesTextAsUtf8) {
+  const fs::path dir = test::fresh_temp_dir("save-tool-western");
+  std::array<std::uint8_t, kConfigSize> config{};
+  config[1504] = 2;
+  config[1506] = 1;
+  ASSERT_TRUE(kit::write_file(dir / "_CONFIG.QRX", config));
+  ASSERT_TRUE(kit::write_file(dir / "quor.toml", std::string("[text]\nmode = \"western\"\n")));
+  SlotGame game;
+  game.story_script = "MAIN";
+  game.summary = "2024/05/06 07:08:09\nThe stars fall";
+  game.speaker = "Ēlena";
+  game.page_lines = "«Привет»\nCafé \xC3";
+  game.names[0] = "Zoë";
+  game.backlog.push_back({"night", "Ēlena,V001", "Она улыбнулась."});
+  const std::vector<std::uint32_t> thumbnail(2, 0);
+  int saved = 0;
+  ASSERT_TRUE(kit::write_file(dir / "save05.sav", build_slot_file(game, thumbnail, 2, 1, saved)));
+
+  test::CommandRun run = test::run_command(program("quor-save") + " info '" + (dir / "save05.sav").string() +
+                                           "' --config '" + (dir / "_CONFIG.QRX").string() + "'");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const json contents = read_json(run.output)["contents"];
+  EXPECT_EQ(contents["speaker"], "Ēlena");
+  EXPECT_EQ(contents["page_lines"], "«Привет»\nCafé \xEF\xBF\xBD");
+  EXPECT_EQ(contents["names"][0], "Zoë");
+  EXPECT_EQ(contents["summary"], "2024/05/06 07:08:09\nThe stars fall");
+  EXPECT_EQ(contents["backlog"][0]["text"], "Она улыбнулась.");
+  EXPECT_EQ(contents["backlog"][0]["voices"], "Ēlena,V001");
+}
+
+}  // namespace
+}  // namespace quor

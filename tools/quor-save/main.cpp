@@ -6,7 +6,9 @@
 //
 // A file named "save00.sav" (or of the system save's size, under another
 // name) is a system save; anything else a slot. Without the configuration a
-// slot's thumbnail is taken to be one row of whatever the size leaves.
+// slot's thumbnail is taken to be one row of whatever the size leaves. The
+// texts of a slot are Shift_JIS, or UTF-8 when "quor.toml" beside the given
+// configuration chooses the Western text mode.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -17,9 +19,11 @@
 #include "kit/bytes.h"
 #include "kit/files.h"
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "player/save_format.h"
 #include "resources/config.h"
 #include "resources/png_io.h"
+#include "resources/text_language.h"
 #include "state/variables.h"
 
 using namespace quor;
@@ -32,6 +36,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Shape {
   int width = 0, height = 0;
   bool from_config = false;
+  bool unicode = false;  // a Western game's saves hold UTF-8 text
 };
 
 bool is_system_save(const std::string& path, const Bytes& bytes) {
@@ -50,6 +55,14 @@ bool thumbnail_shape(const std::string& config_path, std::size_t file_size, Shap
     }
     thumbnail_size(config, out.width, out.height);
     out.from_config = true;
+    // The game's language file beside its configuration tells a Western game's UTF-8 text.
+    const auto folder = std::filesystem::path(config_path).parent_path();
+    if (const auto language_path = kit::find_file_any_case(folder.empty() ? "." : folder, kTextLanguageFileName)) {
+      std::vector<std::string> problems;
+      out.unicode = text_is_utf8(load_text_language(language_path->string(), problems));
+      for (const std::string& problem : problems)
+        std::cerr << "quor-save: " << language_path->string() << ": " << problem << "\n";
+    }
     return true;
   }
   const std::size_t fixed = kSlotHeaderSize + kSlotBanksSize;
@@ -59,11 +72,22 @@ bool thumbnail_shape(const std::string& config_path, std::size_t file_size, Shap
   return true;
 }
 
-std::string utf8(const std::string& sjis) { return kit::sjis_to_utf8(sjis); }
+// A save's text for JSON: Shift_JIS converted, or UTF-8 with every byte
+// that is not UTF-8 shown as U+FFFD (the file is outside data).
+std::string utf8(const std::string& text, bool unicode) {
+  if (!unicode) return kit::sjis_to_utf8(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    int length = 1;
+    kit::append_utf8(out, kit::utf8_at(text, i, length));
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
 
-json utf8_list(const auto& names) {
+json utf8_list(const auto& names, bool unicode) {
   json out = json::array();
-  for (const std::string& name : names) out.push_back(utf8(name));
+  for (const std::string& name : names) out.push_back(utf8(name, unicode));
   return out;
 }
 
@@ -83,25 +107,26 @@ json variables(const SlotGame& g) {
   return out;
 }
 
-json slot_contents(const SlotGame& g) {
+json slot_contents(const SlotGame& g, bool u) {
   json backlog = json::array();
   for (const BacklogEntry& entry : g.backlog)
-    backlog.push_back({{"scene", utf8(entry.scene)}, {"voices", utf8(entry.voices)}, {"text", utf8(entry.text)}});
+    backlog.push_back(
+        {{"scene", utf8(entry.scene, u)}, {"voices", utf8(entry.voices, u)}, {"text", utf8(entry.text, u)}});
   return {
-      {"summary", utf8(g.summary)},
-      {"story_script", utf8(g.story_script)},
-      {"call_scripts", utf8_list(g.call_scripts)},
-      {"background", utf8(g.background)},
-      {"overlay", utf8(g.overlay)},
-      {"rule", utf8(g.rule)},
-      {"sprites", utf8_list(g.sprites)},
-      {"speaker", utf8(g.speaker)},
-      {"last_voice", utf8(g.last_voice)},
-      {"page_lines", utf8(g.page_lines)},
-      {"names", utf8_list(g.names)},
-      {"loop_effect", utf8(g.loop_effect)},
-      {"objects", utf8_list(g.objects)},
-      {"face", utf8(g.face)},
+      {"summary", utf8(g.summary, u)},
+      {"story_script", utf8(g.story_script, u)},
+      {"call_scripts", utf8_list(g.call_scripts, u)},
+      {"background", utf8(g.background, u)},
+      {"overlay", utf8(g.overlay, u)},
+      {"rule", utf8(g.rule, u)},
+      {"sprites", utf8_list(g.sprites, u)},
+      {"speaker", utf8(g.speaker, u)},
+      {"last_voice", utf8(g.last_voice, u)},
+      {"page_lines", utf8(g.page_lines, u)},
+      {"names", utf8_list(g.names, u)},
+      {"loop_effect", utf8(g.loop_effect, u)},
+      {"objects", utf8_list(g.objects, u)},
+      {"face", utf8(g.face, u)},
       {"backlog", backlog},
       {"variables", variables(g)},
   };
@@ -130,7 +155,7 @@ std::string examine(const std::string& path, const Bytes& bytes, const Shape& sh
   if (shape.from_config) out["thumbnail"] = {shape.width, shape.height};
   SlotGame game;
   const std::string problem = read_slot_file(bytes, shape.width, shape.height, game);
-  if (problem.empty()) out["contents"] = slot_contents(game);
+  if (problem.empty()) out["contents"] = slot_contents(game, shape.unicode);
   return problem;
 }
 

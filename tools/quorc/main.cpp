@@ -1,6 +1,6 @@
 // quorc: compiles script sources into compiled scripts.
 //
-//   quorc [-o OUTDIR] [--def PATH] [--config _CONFIG.QRX] [--no-wait] [--encoding sjis|utf8] FILE.S|FOLDER...
+//   quorc [-o OUTDIR] [--def PATH] [--config _CONFIG.QRX] [--no-wait] [--encoding sjis|utf8 [--unicode]] FILE.S|FOLDER...
 //
 // The script list is every file given and every ".S" file (any letter case)
 // directly inside a folder given, folders in name order. The global defines
@@ -11,7 +11,9 @@
 // configuration given with --config turns them off. Errors are
 // printed as SOURCE(LINE):(COMPILE) MESSAGE; the output is still written, and
 // the exit status is 1 when any error was reported. Warnings, printed as
-// SOURCE(LINE):(WARNING) MESSAGE, leave the exit status alone.
+// SOURCE(LINE):(WARNING) MESSAGE, leave the exit status alone. With
+// --unicode (UTF-8 sources only) the strings stay UTF-8 and the compiled
+// files are marked as Unicode scripts, for games in the Western text mode.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "resources/config.h"
 #include "script/compiler.h"
 #include "script/source.h"
+#include "script/unicode_text.h"
 
 namespace fs = std::filesystem;
 
@@ -62,14 +65,17 @@ bool is_def_script(const fs::path& path) {
   return quor::kit::sjis_upper(path.stem().string()) == "_DEF";
 }
 
-// A source file as Shift_JIS text; encoding errors are printed.
-std::optional<std::string> load_source(const fs::path& path, bool utf8) {
+enum class SourceText { sjis, utf8, unicode };
+
+// A source file as Shift_JIS text (as UTF-8 for a Unicode script); encoding
+// errors are printed.
+std::optional<std::string> load_source(const fs::path& path, SourceText kind) {
   auto bytes = quor::kit::read_file_as_string(path);
   if (!bytes) {
     std::cerr << "quorc: " << path.string() << ": cannot read\n";
     return std::nullopt;
   }
-  if (!utf8) return bytes;
+  if (kind != SourceText::utf8) return bytes;
   std::vector<quor::EncodingError> errors;
   auto converted = quor::source_from_utf8(*bytes, errors);
   for (const auto& e : errors) {
@@ -102,10 +108,20 @@ int main(int argc, char** argv) {
   app.add_option("--def", def_path, "The global define script (default: a listed script named _DEF)");
   app.add_option("--config", config_path, "The game configuration (_CONFIG.QRX) whose switch turns page waits off");
   app.add_flag("--no-wait", no_wait, "No page wait after message lines");
+  bool unicode = false;
   app.add_option("--encoding", encoding, "Encoding of the sources")->check(CLI::IsMember({"sjis", "utf8"}));
+  app.add_flag("--unicode", unicode, "Keep the strings UTF-8 (a Unicode script; needs --encoding utf8)");
   app.add_option("inputs", inputs, "Source files and folders of sources")->required();
   CLI11_PARSE(app, argc, argv);
-  const bool utf8 = encoding == "utf8";
+  if (unicode && encoding != "utf8") {
+    std::cerr << "quorc: --unicode needs --encoding utf8\n";
+    return 2;
+  }
+  const SourceText kind = unicode ? SourceText::unicode : encoding == "utf8" ? SourceText::utf8 : SourceText::sjis;
+  // Compile messages quote the compiler form of a Unicode source.
+  auto shown_text = [unicode](const std::string& message) {
+    return unicode ? quor::utf8_from_compiler_form(message) : quor::kit::sjis_to_utf8(message);
+  };
 
   auto scripts = collect_scripts(inputs);
   if (!scripts) return 1;
@@ -113,6 +129,7 @@ int main(int argc, char** argv) {
 
   quor::CompileOptions options;
   options.no_wait = no_wait;
+  options.unicode = unicode;
   if (!config_path.empty()) {
     quor::GameConfig config;
     if (!quor::load_game_config(config_path, config)) {
@@ -128,8 +145,9 @@ int main(int argc, char** argv) {
     def_file = *it;
   }
   if (def_file) {
-    if (auto text = load_source(*def_file, utf8)) {
-      options.global_defines = quor::read_global_defines(*text);
+    if (auto text = load_source(*def_file, kind)) {
+      if (unicode && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+      options.global_defines = quor::read_global_defines(unicode ? quor::compiler_form(*text) : *text);
     } else {
       failed = true;
     }
@@ -140,18 +158,18 @@ int main(int argc, char** argv) {
     fs::create_directories(out_dir, ec);
   }
   for (const auto& source_path : *scripts) {
-    auto source = load_source(source_path, utf8);
+    auto source = load_source(source_path, kind);
     if (!source) {
       failed = true;
       continue;
     }
     quor::CompileResult result = quor::compile_script(*source, options);
     for (const auto& error : result.errors) {
-      quor::CompileError shown{error.line, quor::kit::sjis_to_utf8(error.message)};
+      quor::CompileError shown{error.line, shown_text(error.message)};
       std::cerr << quor::format_compile_error(source_path.string(), shown) << "\n";
     }
     for (const auto& warning : result.warnings) {
-      quor::CompileError shown{warning.line, quor::kit::sjis_to_utf8(warning.message)};
+      quor::CompileError shown{warning.line, shown_text(warning.message)};
       std::cerr << quor::format_compile_warning(source_path.string(), shown) << "\n";
     }
     failed = failed || !result.errors.empty();

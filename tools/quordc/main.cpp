@@ -2,6 +2,8 @@
 //
 //   quordc [-o OUTDIR] [--encoding sjis|utf8] [--def PATH] [--key KEY] FILE.CMP|ARCHIVE...
 //
+// A Unicode script (marked in its header) is always written as UTF-8.
+//
 // An input is a compiled script, or a scripts archive (recognised by its
 // header), whose entries are descrambled and each written as NAME.S. A
 // compiled script FILE.CMP gives FILE.S, beside it or in OUTDIR. Every source
@@ -62,7 +64,9 @@ bool decompile_one(const std::string& label, std::span<const std::uint8_t> bytes
   }
   if (result.no_wait) std::cerr << label << ": compiled without page waits; compile it with --no-wait\n";
   if (!result.round_trips) std::cerr << label << ": the source written does not compile to the same bytes\n";
-  std::string text = settings.utf8 ? quor::kit::sjis_to_utf8(result.source) : result.source;
+  if (result.unicode) std::cerr << label << ": a Unicode script, written as UTF-8; compile it with --encoding utf8 --unicode\n";
+  // A Unicode script's source is UTF-8 already, whatever --encoding asks.
+  std::string text = settings.utf8 && !result.unicode ? quor::kit::sjis_to_utf8(result.source) : result.source;
   if (!quor::kit::write_file(target, text)) {
     std::cerr << "quordc: " << target.string() << ": cannot write\n";
     return false;
