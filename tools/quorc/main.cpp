@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/sources.h"
 #include "kit/files.h"
 #include "kit/sjis.h"
 #include "resources/config.h"
 #include "script/compiler.h"
-#include "script/source.h"
 
 namespace fs = std::filesystem;
 
@@ -64,23 +64,11 @@ bool is_def_script(const fs::path& path) {
 
 // A source file as Shift_JIS text; encoding errors are printed.
 std::optional<std::string> load_source(const fs::path& path, bool utf8) {
-  auto bytes = quor::kit::read_file_as_string(path);
-  if (!bytes) {
-    std::cerr << "quorc: " << path.string() << ": cannot read\n";
-    return std::nullopt;
-  }
-  if (!utf8) return bytes;
-  std::vector<quor::EncodingError> errors;
-  auto converted = quor::source_from_utf8(*bytes, errors);
-  for (const auto& e : errors) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", e.code_point);
-    std::cerr << path.string() << "(" << e.line << "):(ENCODING) "
-              << (e.code_point ? "no Shift_JIS form for \"" + e.character + "\" (" + code + ")"
-                               : std::string("bytes that are not UTF-8"))
-              << "\n";
-  }
-  return converted;
+  std::vector<std::string> encoding_errors;
+  auto text = quor::authoring::load_script_source(path, utf8, encoding_errors);
+  if (!text) std::cerr << "quorc: " << path.string() << ": cannot read\n";
+  for (const std::string& line : encoding_errors) std::cerr << line << "\n";
+  return text;
 }
 
 fs::path output_path(const fs::path& source, const std::string& out_dir) {
