@@ -78,6 +78,7 @@ int decode(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
   CLI::App app{"Makes WADY music streams and decodes them"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
   std::string input, output;
   std::int64_t loop = 0;
