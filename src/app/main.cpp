@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/run.h"
 #include "kit/backend.h"
+#include "kit/sjis.h"
 
 namespace {
 
@@ -44,8 +45,11 @@ int main(int argc, char** argv) {
   app.add_option("--save-dir", options.save_dir,
                  "folder of the saved games (default: \"save\" in the game folder, or the user's data folder "
                  "when the game folder is read-only)");
+  std::string script;
+  app.add_option("--script", script, "the script to start at instead of _start (to try one while writing it)");
   app.set_version_flag("--version", kVersion);
   CLI11_PARSE(app, argc, argv);
+  options.start_script = quor::kit::utf8_to_sjis(script).value_or("");
   // A file manager opens a game by its configuration file: the game is its folder.
   std::error_code ec;
   if (!options.game_dir.empty() && std::filesystem::is_regular_file(options.game_dir, ec))

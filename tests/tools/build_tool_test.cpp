@@ -5,11 +5,16 @@
 // only the changed sources made again; broken sources reported each with its
 // file and line; loop points taken from a sidecar and from an Ogg comment.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -101,6 +106,50 @@ TEST(BuildTool, TheBuiltGamePlaysWithoutAReportAndHoldsEveryKindOfFile) {
       " --frames 200 2>&1");
   ASSERT_EQ(play.status, 0) << play.output;
   EXPECT_NE(play.output.find(", 0 reports"), std::string::npos) << play.output;
+
+  // The script being written, tried on its own: the game starts there.
+  const test::CommandRun from_sub = test::run_command(
+      "'" + (test::binary_dir() / "tools" / "quor-headless").string() + "' --game " + quoted(dir / "game") +
+      " --script sub --frames 30 --dump 20=" + quoted(dir / "sub.json") + " 2>&1");
+  ASSERT_EQ(from_sub.status, 0) << from_sub.output;
+  const auto state = nlohmann::json::parse(kit::read_file_as_string(dir / "sub.json").value_or(""), nullptr, false);
+  EXPECT_EQ(state["script"]["name"], "SUB");
+}
+
+// Waits up to 60 seconds for `done`, looking every 100 ms.
+bool wait_for(const std::function<bool()>& done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+TEST(BuildTool, WatchBuildsAgainWhenASourceChanges) {
+  const fs::path dir = test::fresh_temp_dir("build-watch");
+  const fs::path sources = make_sources(dir / "src");
+  const fs::path game = dir / "game";
+  const test::CommandRun started =
+      test::run_command("'" + (test::binary_dir() / "tools" / "quor-build").string() + "' " + quoted(sources) +
+                        " -o " + quoted(game) + " --watch > " + quoted(dir / "log") + " 2>&1 & echo $!");
+  const pid_t watcher = static_cast<pid_t>(std::atoi(started.output.c_str()));
+  ASSERT_GT(watcher, 0) << started.output;
+  const auto summaries = [&] {
+    const std::string log = kit::read_file_as_string(dir / "log").value_or("");
+    int count = 0;
+    for (std::size_t at = log.find("quor-build: "); at != std::string::npos; at = log.find("quor-build: ", at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_TRUE(wait_for([&] { return summaries() >= 1; }));
+  const auto first = kit::read_file(game / "qx_scr.qrx");
+  write(sources / "scripts" / "sub.S", "書き直した行。\n:second\n二つ目の行。\n@RETURN\n");
+  EXPECT_TRUE(wait_for([&] { return summaries() >= 2; }));
+  EXPECT_NE(kit::read_file(game / "qx_scr.qrx"), first);
+  kill(watcher, SIGTERM);
+  EXPECT_TRUE(wait_for([&] { return kill(watcher, 0) != 0; })) << "the watcher ends when told to";
+  const std::string log = kit::read_file_as_string(dir / "log").value_or("");
+  EXPECT_NE(log.find("(1 made)"), std::string::npos) << log;
 }
 
 TEST(BuildTool, AnIncrementalBuildMakesOnlyTheChangedSourcesAndEqualsACleanOne) {
