@@ -21,6 +21,7 @@
 #include "authoring/project.h"
 #include "kit/files.h"
 #include "resources/archive.h"
+#include "resources/png_io.h"
 #include "sound/wady.h"
 #include "support/ogg_files.h"
 #include "support/paths.h"
@@ -266,6 +267,48 @@ TEST(BuildTool, LoopPointsComeFromASidecarOrTheOggComment) {
       << bad.output;
   EXPECT_NE(bad.output.find("music/M04.ogg: loop point 4000 is not a sample of the 4000"), std::string::npos)
       << bad.output;
+}
+
+// Pictures of noise, each larger encoded than a 1 MB volume, take a volume
+// each, the volumes filled in name order; a fifth volume is more than the
+// engine reads.
+TEST(BuildTool, PicturesFillVolumesBySizeUpToFour) {
+  const fs::path dir = test::fresh_temp_dir("build-volumes");
+  const fs::path sources = make_sources(dir / "src");
+  const std::string toml = kit::read_file_as_string(sources / "game.toml").value_or("");
+  write(sources / "game.toml", toml + "picture_volume_mb = 1\n");
+  fs::remove_all(sources / "pictures");
+  fs::copy(test::source_dir() / "games" / "example" / "pictures", sources / "pictures");  // 9 KB in all
+  std::uint32_t seed = 1;
+  const auto noise = [&](const std::string& name) {
+    kit::Image image;
+    image.width = image.height = 520;  // 1.08 MB of pixels that do not compress
+    for (int i = 0; i < 520 * 520; ++i) image.pixels.push_back(seed = seed * 1664525u + 1013904223u);
+    std::string error;
+    ASSERT_TRUE(write_png_file((sources / "pictures" / (name + ".png")).string(), image, error)) << error;
+  };
+  noise("NOISE_A");
+  noise("NOISE_B");
+  const test::CommandRun run = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto names_in = [&](const char* archive) {
+    ArchiveVolume volume;
+    std::string error;
+    read_archive_index((dir / "game" / archive).string(), ArchiveKind::Pictures, volume, error);
+    return volume.names;
+  };
+  // Name order: BG_ROOM, MINA, NOISE_A, NOISE_B, WIN_PARTS; a picture that
+  // would take a volume past its size starts the next one.
+  EXPECT_EQ(names_in("qx_gra.qrx"), (std::vector<std::string>{"BG_ROOM", "MINA"}));
+  EXPECT_EQ(names_in("qx_gra2.qrx"), (std::vector<std::string>{"NOISE_A"}));
+  EXPECT_EQ(names_in("qx_gra3.qrx"), (std::vector<std::string>{"NOISE_B"}));
+  EXPECT_EQ(names_in("qx_gra4.qrx"), (std::vector<std::string>{"WIN_PARTS"}));
+
+  noise("NOISE_C");
+  const test::CommandRun too_many = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  EXPECT_EQ(too_many.status, 1);
+  EXPECT_NE(too_many.output.find("pictures: 5 volumes of 1 MB needed, the engine reads 4"), std::string::npos)
+      << too_many.output;
 }
 
 TEST(BuildTool, BuildSettingsOfTheWrongKindAreRefusedByName) {
