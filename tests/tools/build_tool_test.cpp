@@ -311,6 +311,20 @@ TEST(BuildTool, PicturesFillVolumesBySizeUpToFour) {
       << too_many.output;
 }
 
+// The engine finds names in any letter case: a loose file that would stand
+// beside the scripts archive under another case is refused.
+TEST(BuildTool, ALooseFileNamedLikeAFileTheBuildMakesIsRefused) {
+  const fs::path dir = test::fresh_temp_dir("build-clash");
+  const fs::path sources = make_sources(dir / "src");
+  write(sources / "loose" / "PANIC.BMP", std::string_view("BM"));
+  ASSERT_EQ(quor_build(quoted(sources) + " -o " + quoted(dir / "game")).status, 0);
+  EXPECT_EQ(kit::read_file_as_string(dir / "game" / "PANIC.BMP"), "BM");
+  write(sources / "loose" / "qx_SCR.qrx", std::string_view("not scripts"));
+  const test::CommandRun run = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("qx_SCR.qrx: two files of this name in the game folder"), std::string::npos) << run.output;
+}
+
 TEST(BuildTool, BuildSettingsOfTheWrongKindAreRefusedByName) {
   const struct {
     const char* table;

@@ -219,8 +219,7 @@ void run_job(const Context& c, const Job& job, JobResult& r) {
   const auto read = kit::read_file(job.file.path);
   if (!read) return fail(r, job.file.shown + ": cannot be read");
   const Bytes& bytes = *read;
-  if (job.kind != JobKind::Copy && job.kind != JobKind::Script && !entry_name_of(job.file, r)) return;
-  if (job.kind == JobKind::Script) r.entry_name = kit::sjis_upper(job.file.path.stem().string());
+  if (job.kind != JobKind::Copy && !entry_name_of(job.file, r)) return;
   if (job.kind == JobKind::Copy) {  // copied as they are, nothing to check
     r.product = bytes;
     r.ok = true;
@@ -476,11 +475,33 @@ struct Packer {
   }
 };
 
+// Two files of one name (the engine finds names in any letter case): a
+// loose file or a folder's file named like one the build makes.
+void check_unique_names(const std::vector<Output>& outputs, std::vector<std::string>& messages, int& errors) {
+  std::map<std::string, std::string> seen;
+  for (const Output& out : outputs) {
+    std::string folded = out.path;
+    for (char& c : folded)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!seen.emplace(folded, out.path).second) {
+      messages.push_back(out.path + ": two files of this name in the game folder (letter case aside)");
+      ++errors;
+    }
+  }
+}
+
+// The files of the game folder. A check packs only the scripts (what the
+// packing refuses is worth knowing); the other results hold nothing to pack.
 std::vector<Output> pack_outputs(const Project& p, const std::vector<Job>& jobs, const std::vector<JobResult>& results,
-                                 std::vector<std::string>& messages, int& errors) {
+                                 bool check_only, std::vector<std::string>& messages, int& errors) {
   Packer packer{p, jobs, results, *parse_scramble_key(p.build.key), {}, {}, 0};
   packer.outputs.push_back({"_CONFIG.QRX", Bytes(p.config.begin(), p.config.end())});
   packer.archive(ArchiveKind::Scripts, "qx_scr.qrx", packer.entries(JobKind::Script));
+  if (check_only) {
+    messages.insert(messages.end(), packer.messages.begin(), packer.messages.end());
+    errors += packer.errors;
+    return std::move(packer.outputs);
+  }
   packer.pictures();
   packer.archive(ArchiveKind::Music, "qx_bgm.qrx", packer.entries(JobKind::Music));
   packer.folder(JobKind::Sound, 0, "qx_ogm");
@@ -492,6 +513,7 @@ std::vector<Output> pack_outputs(const Project& p, const std::vector<Job>& jobs,
   }
   packer.folder(JobKind::Copy, 30, "qx_anim");
   packer.loose_files();
+  check_unique_names(packer.outputs, packer.messages, packer.errors);
   messages.insert(messages.end(), packer.messages.begin(), packer.messages.end());
   errors += packer.errors;
   return std::move(packer.outputs);
@@ -679,16 +701,14 @@ bool run_build(const BuildOptions& options, BuildSummary& summary) {
   summary.messages.insert(summary.messages.end(), missing.begin(), missing.end());
   summary.errors += static_cast<int>(missing.size());
 
-  const std::vector<Output> outputs = pack_outputs(project, plan.jobs, results, summary.messages, summary.errors);
+  const std::vector<Output> outputs =
+      pack_outputs(project, plan.jobs, results, context.check_only, summary.messages, summary.errors);
   if (!context.check_only) {
     if (!write_outputs(options.game_dir, context.cache, outputs, summary)) {
       summary.messages.push_back(options.game_dir.string() + ": the build's list of files cannot be written");
       ++summary.errors;
     }
     prune_cache(context.cache, used_keys(results));
-  } else {
-    summary.files = static_cast<int>(outputs.size());
-    for (const Output& out : outputs) summary.bytes += out.bytes.size();
   }
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return true;
