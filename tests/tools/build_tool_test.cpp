@@ -200,8 +200,10 @@ TEST(BuildTool, EveryFaultIsReportedWithItsFileAndLine) {
   write(sources / "scripts" / "_bgset.S", "#RULE_BG\n#ROOM\nBG_ROOM\nBG_GONE,10,20\n");
   write(sources / "pictures" / "BROKEN.png", std::string_view("not a picture"));
   write(sources / "se" / "SE_BAD.ogg", std::string_view("OggS but nothing after"));
+  write(sources / "scripts" / "enc.S", std::string_view("最初の行。\nCafé\n"));
   const std::vector<std::string> expected = {
       "scripts/bad.S(9):(COMPILE) ",
+      "scripts/enc.S(1):(ENCODING) no Shift_JIS form for \"é\" (U+00E9)",
       "pictures/BROKEN.png: ",
       "se/SE_BAD.ogg: not a mono or stereo Ogg Vorbis file that decodes",
       "scripts/_bgset.S(3):(MISSING) picture BG_GONE: ",

@@ -162,6 +162,7 @@ void run_script(const Context& c, const Job& job, const Bytes& bytes, JobResult&
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   auto source = script_source_text(job.file.shown, text, c.project.build.utf8, r.messages);
   r.errors += static_cast<int>(r.messages.size());
+  if (!source) return;  // the encoding errors say why
   r.source = std::move(*source);
   CompileResult compiled = compile_script(r.source, c.compile);
   for (const CompileError& e : compiled.errors)
@@ -239,7 +240,7 @@ void run_job(const Context& c, const Job& job, JobResult& r) {
     if (job.kind == JobKind::Script) {
       std::vector<std::string> ignored;
       const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      r.source = *script_source_text(job.file.shown, text, c.project.build.utf8, ignored);
+      r.source = script_source_text(job.file.shown, text, c.project.build.utf8, ignored).value_or("");
     }
     return;
   }
@@ -394,7 +395,7 @@ std::string def_source(const Project& p, std::vector<std::string>& messages, int
     return {};
   }
   std::vector<std::string> ignored;  // its own job reports them
-  return *script_source_text(def->shown, *bytes, p.build.utf8, ignored);
+  return script_source_text(def->shown, *bytes, p.build.utf8, ignored).value_or("");
 }
 
 // ---------------------------------------------------------------------------

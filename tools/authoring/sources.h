@@ -16,10 +16,11 @@ namespace quor::authoring {
 
 // A script source as the compiler takes it (Shift_JIS). UTF-8 sources are
 // converted; each character without a Shift_JIS form adds a line
-// "SOURCE(LINE):(ENCODING) ..." to `encoding_errors` (the conversion goes on).
+// "SOURCE(LINE):(ENCODING) ..." to `encoding_errors`, and a source with any
+// such error gives nullopt.
 std::optional<std::string> script_source_text(const std::string& shown_path, std::string_view bytes, bool utf8,
                                               std::vector<std::string>& encoding_errors);
-// The same, read from a file; nullopt when the file cannot be read.
+// The same, read from a file; nullopt too when the file cannot be read.
 std::optional<std::string> load_script_source(const std::filesystem::path& path, bool utf8,
                                               std::vector<std::string>& encoding_errors);
 

@@ -64,9 +64,13 @@ bool is_def_script(const fs::path& path) {
 
 // A source file as Shift_JIS text; encoding errors are printed.
 std::optional<std::string> load_source(const fs::path& path, bool utf8) {
+  const auto bytes = quor::kit::read_file_as_string(path);
+  if (!bytes) {
+    std::cerr << "quorc: " << path.string() << ": cannot read\n";
+    return std::nullopt;
+  }
   std::vector<std::string> encoding_errors;
-  auto text = quor::authoring::load_script_source(path, utf8, encoding_errors);
-  if (!text) std::cerr << "quorc: " << path.string() << ": cannot read\n";
+  auto text = quor::authoring::script_source_text(path.string(), *bytes, utf8, encoding_errors);
   for (const std::string& line : encoding_errors) std::cerr << line << "\n";
   return text;
 }
