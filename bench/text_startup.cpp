@@ -57,9 +57,9 @@ fs::path make_game(const std::string& folder, bool empty_start, std::string& err
   fs::create_directories(dir);
 
   std::array<std::uint8_t, kConfigSize> config{};
-  const auto config_text = kit::read_file_as_string(demo / "config.toml");
+  const auto config_text = kit::read_file_as_string(demo / "game.toml");
   if (!config_text) {
-    error = "cannot read the demo's config.toml";
+    error = "cannot read the demo's game.toml";
     return {};
   }
   if (!build_config_from_text(*config_text, config, error)) return {};

@@ -1,6 +1,6 @@
-# The demo game's pictures: drawn by quor-demo-assets into PNG files and
-# packed (encoded on the way in) into the pictures archive qx_gra.qrx.
-set(DEMO_PICTURE_DIR ${CMAKE_BINARY_DIR}/games/demo/pictures)
+# The demo game's pictures, drawn by quor-demo-assets into PNG files in the
+# assets folder's pictures/ (quor-build encodes and packs them), and the panic
+# screen, a loose bitmap of the game folder, into its loose/.
 set(DEMO_PICTURES
   BG_SKY BG_SKY_FALL BG_ROOM BG_STREET BG_HILL BG_HILL_MOON BG_HILL_TREE BG_HILL_LAMP
   BG_SCROLL_TALL BG_SCROLL_WIDE
@@ -33,27 +33,19 @@ endforeach()
 
 set(DEMO_PICTURE_FILES "")
 foreach(picture ${DEMO_PICTURES})
-  list(APPEND DEMO_PICTURE_FILES ${DEMO_PICTURE_DIR}/${picture}.png)
+  list(APPEND DEMO_PICTURE_FILES ${DEMO_ASSETS}/pictures/${picture}.png)
 endforeach()
 
 add_custom_command(
   OUTPUT ${DEMO_PICTURE_FILES}
-  COMMAND quor-demo-assets ${DEMO_PICTURE_DIR} ${DEMO_PICTURES}
+  COMMAND quor-demo-assets ${DEMO_ASSETS}/pictures ${DEMO_PICTURES}
   DEPENDS quor-demo-assets
   COMMENT "Demo game: drawing the pictures")
 
-# The panic screen is a loose bitmap in the game folder, not in the archive.
 add_custom_command(
-  OUTPUT ${DEMO_OUT}/PANIC.BMP
-  COMMAND quor-demo-assets ${DEMO_OUT} PANIC.BMP
+  OUTPUT ${DEMO_ASSETS}/loose/PANIC.BMP
+  COMMAND quor-demo-assets ${DEMO_ASSETS}/loose PANIC.BMP
   DEPENDS quor-demo-assets
   COMMENT "Demo game: panic screen")
-list(APPEND DEMO_OUTPUTS ${DEMO_OUT}/PANIC.BMP)
 
-add_custom_command(
-  OUTPUT ${DEMO_OUT}/qx_gra.qrx
-  COMMAND quor-arc pack --kind pictures -o ${DEMO_OUT}/qx_gra.qrx ${DEMO_PICTURE_FILES}
-  DEPENDS quor-arc ${DEMO_PICTURE_FILES}
-  COMMENT "Demo game: pictures archive")
-
-list(APPEND DEMO_OUTPUTS ${DEMO_OUT}/qx_gra.qrx)
+list(APPEND DEMO_ASSET_OUTPUTS ${DEMO_PICTURE_FILES} ${DEMO_ASSETS}/loose/PANIC.BMP)

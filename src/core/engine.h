@@ -36,6 +36,7 @@ struct EngineOptions {
   bool single_instance = true;
   std::string scramble_key;   // empty: the default key of script archives
   std::string save_dir;       // empty: "save" in the game folder (or the user's data folder)
+  std::string start_script;   // Shift_JIS; empty: "_start" (another, to try a script while writing it)
 };
 
 // Modules keep their records here and their operations take the Engine; the

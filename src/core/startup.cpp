@@ -233,7 +233,8 @@ void second_startup_stage(Engine& e) {
   }
 
   create_script_slots(e);
-  if (load_script(e, "_start", kStorySlot) != 0) {
+  const std::string first = e.options.start_script.empty() ? std::string("_start") : e.options.start_script;
+  if (load_script(e, first, kStorySlot) != 0) {
     fatal_startup_message(e, kit::sjis("起動に必要なファイルがみつかりません。"));
     s.quit_request = 1;
     return;

@@ -127,6 +127,9 @@ void mix_audio(KitAudio&, float* out, int frames);
 // Ogg Vorbis bytes to PCM at the file's own rate; 1 or 2 channels only. -1 on
 // a malformed or unsupported file, or one longer than kMaxSoundSeconds.
 int decode_ogg(std::span<const std::uint8_t> bytes, Pcm& out);
+// The comments of an Ogg Vorbis file ("LOOPSTART=44100", "TITLE=..."), as
+// written; -1 when the bytes are not an Ogg Vorbis stream.
+int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out);
 // Resamples interleaved PCM; -1 on bad rates or channel counts.
 int resample_pcm(const Pcm& in, int rate, Pcm& out);
 

@@ -128,6 +128,22 @@ int decode_ogg(std::span<const std::uint8_t> bytes, Pcm& out) {
   return 0;
 }
 
+int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out) {
+  MemoryFile file{bytes, 0};
+  const ov_callbacks callbacks{memory_read, memory_seek, nullptr, memory_tell};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return -1;
+  out.clear();
+  if (const vorbis_comment* comment = ov_comment(&vf, -1)) {
+    for (int i = 0; i < comment->comments; ++i) {
+      const int length = comment->comment_lengths ? comment->comment_lengths[i] : 0;
+      if (comment->user_comments[i] && length > 0) out.emplace_back(comment->user_comments[i], static_cast<std::size_t>(length));
+    }
+  }
+  ov_clear(&vf);
+  return 0;
+}
+
 int load_sound_pcm(KitAudio& audio, const Pcm& pcm) {
   auto clip = std::make_unique<SoundClip>();
   if (to_clip(pcm, *clip) != 0) return -1;

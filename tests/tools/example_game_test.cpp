@@ -7,12 +7,11 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "kit/files.h"
+#include "support/doc_listings.h"
 #include "support/paths.h"
 #include "support/process.h"
 
@@ -24,35 +23,10 @@ using nlohmann::json;
 
 const fs::path kExample = "games/example";
 
-// The listings of a page: a line `games/example/PATH` followed by a fenced
-// block, by the path.
-std::map<std::string, std::string> listings(const std::string& page) {
-  std::map<std::string, std::string> out;
-  static const std::regex named(R"(^`(games/example/[^`]+)`:?$)");
-  std::istringstream lines(page);
-  std::string line, path;
-  while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, named)) {
-      path = m[1];
-      continue;
-    }
-    if (path.empty() || !line.starts_with("```")) {
-      if (!line.empty()) path.clear();
-      continue;
-    }
-    std::string body;
-    while (std::getline(lines, line) && !line.starts_with("```")) body += line + "\n";
-    out[path] = body;
-    path.clear();
-  }
-  return out;
-}
-
 TEST(ExampleGame, ThePageShowsEveryTextFileOfTheExampleLineForLine) {
   const auto page = kit::read_file_as_string(test::source_dir() / "docs" / "game-folder.md");
   ASSERT_TRUE(page);
-  const auto shown = listings(*page);
+  const auto shown = test::page_listings(*page, "games/example/");
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(test::source_dir() / kExample)) {
     const std::string ext = entry.path().extension().string();

@@ -267,6 +267,7 @@ void add_archive_options(CLI::App* command, ArchiveOptions& options, bool with_k
 int main(int argc, char** argv) {
   CLI::App app{"Lists, extracts, packs and verifies resource archives"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
   ArchiveOptions list_options;
   auto* list = app.add_subcommand("list", "Name, size, offset (and read-mark base) of every entry");

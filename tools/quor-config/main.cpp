@@ -89,6 +89,7 @@ int dump(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
   CLI::App app{"Builds and dumps the game configuration file _CONFIG.QRX"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   // Each command has its own variables: a default of one must not leak into the other.
   std::string build_input, build_output = "_CONFIG.QRX", dump_input, dump_output, init_output;
   auto* init_cmd = app.add_subcommand("init", "a complete commented TOML description to start from");

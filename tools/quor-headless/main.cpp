@@ -15,6 +15,7 @@
 #include "kit/audio.h"
 #include "kit/files.h"
 #include "kit/headless/headless.h"
+#include "kit/sjis.h"
 #include "resources/png_io.h"
 #include "sound/wady_wav.h"
 
@@ -34,6 +35,7 @@ struct Options {
   std::string registry_path;
   std::string scramble_key;
   std::string save_dir;
+  std::string script;
   std::string date;  // empty: the system's local time
   bool debug = false;
 };
@@ -156,6 +158,7 @@ int run(const Options& o) {
   engine.options.debug = o.debug;
   engine.options.scramble_key = o.scramble_key;
   engine.options.save_dir = o.save_dir.empty() ? "" : from_start_folder(o.save_dir);
+  engine.options.start_script = quor::kit::utf8_to_sjis(o.script).value_or("");
   engine.options.single_instance = false;  // batch runs may run side by side
 
   int failures = 0;
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
   app.add_option("--registry", o.registry_path, "registry file (INI)");
   app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");
   app.add_option("--save-dir", o.save_dir, "folder of the saved games (default: \"save\" in the game folder)");
+  app.add_option("--script", o.script, "the script to start at instead of _start");
   app.add_option("--date", o.date,
                  "YYYY-MM-DDTHH:MM:SS: the local date and time at the start, running on with the virtual clock");
   app.add_flag("--debug", o.debug, "print error reports and write ERR_LOG.TXT");

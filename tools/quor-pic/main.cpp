@@ -107,6 +107,7 @@ int info(const std::string& in) {
 int main(int argc, char** argv) {
   CLI::App app{"Converts between PNG files and picture entries"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
   std::string in, out, stages = "auto";
   auto* encode_command = app.add_subcommand("encode", "PNG to picture entry");

@@ -240,6 +240,7 @@ int check(const std::vector<std::string>& paths, const std::string& config) {
 int main(int argc, char** argv) {
   CLI::App app{"Looks into save files: the system save \"save00.sav\" and the slot files"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   std::string file, png, config;
   std::vector<std::string> files;
 

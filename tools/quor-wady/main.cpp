@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "authoring/sources.h"
 #include "kit/audio.h"
 #include "kit/files.h"
 #include "sound/wady.h"
@@ -20,18 +21,11 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// WAVE or Ogg Vorbis, told apart by their first bytes.
 int read_source(const std::string& path, quor::kit::Pcm& pcm) {
   const auto read = quor::kit::read_file(path);
   if (!read) return fail("cannot read " + path);
-  const std::vector<std::uint8_t>& bytes = *read;
-  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS")) {
-    if (quor::kit::decode_ogg(bytes, pcm) != 0)
-      return fail(path + ": not a mono or stereo Ogg Vorbis file that decodes");
-    return 0;
-  }
   std::string error;
-  if (quor::read_wav(bytes, pcm, error) != 0) return fail(path + ": " + error);
+  if (!quor::authoring::decode_sound_source(*read, pcm, error)) return fail(path + ": " + error);
   return 0;
 }
 
@@ -43,27 +37,16 @@ int encode(const std::string& input, const std::string& output, std::int64_t loo
   if (loop < 0 || loop >= frames)
     return fail("--loop " + std::to_string(loop) + " is not a sample of the " +
                 std::to_string(frames) + " in " + input);
-  // The player takes at most 44.1 kHz: faster sources are converted down.
-  if (pcm.rate > 44100) {
-    quor::kit::Pcm converted;
-    if (quor::kit::resample_pcm(pcm, 44100, converted) != 0)
-      return fail(input + ": cannot convert " + std::to_string(pcm.rate) + " Hz");
-    std::cerr << "quor-wady: " << input << ": " << pcm.rate << " Hz converted to 44100 Hz\n";
-    loop = loop * 44100 / pcm.rate;
-    pcm = std::move(converted);
-  }
-  quor::WadyEncodeOptions options;
-  options.loop_frame = static_cast<std::uint32_t>(loop);
-  options.scale = scale;
-  quor::WadyEncodeResult result;
-  if (quor::encode_wady(pcm.samples, pcm.channels, static_cast<std::uint32_t>(pcm.rate), options,
-                        result) != 0)
-    return fail(input + ": cannot be encoded (too long?)");
-  if (!quor::kit::write_file(output, result.bytes)) return fail("cannot write " + output);
+  quor::authoring::MusicEncoding music;
+  std::string error;
+  if (!quor::authoring::encode_music(std::move(pcm), loop, scale, music, error)) return fail(input + ": " + error);
+  if (music.source_rate != music.rate)
+    std::cerr << "quor-wady: " << input << ": " << music.source_rate << " Hz converted to 44100 Hz\n";
+  if (!quor::kit::write_file(output, music.wady.bytes)) return fail("cannot write " + output);
   std::printf("%s: %d Hz, %s, %lld samples, loop at %lld, scale %d, SNR %.1f dB\n",
-              output.c_str(), pcm.rate, pcm.channels == 2 ? "stereo" : "mono",
-              static_cast<long long>(pcm.samples.size() / static_cast<std::size_t>(pcm.channels)),
-              static_cast<long long>(loop), result.scale, result.snr_db);
+              output.c_str(), music.rate, music.channels == 2 ? "stereo" : "mono",
+              static_cast<long long>(music.frames), static_cast<long long>(music.loop), music.wady.scale,
+              music.wady.snr_db);
   return 0;
 }
 
@@ -95,6 +78,7 @@ int decode(const std::string& input, const std::string& output) {
 int main(int argc, char** argv) {
   CLI::App app{"Makes WADY music streams and decodes them"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
   std::string input, output;
   std::int64_t loop = 0;

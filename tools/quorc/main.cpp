@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "authoring/sources.h"
 #include "kit/files.h"
 #include "kit/sjis.h"
 #include "resources/config.h"
 #include "script/compiler.h"
-#include "script/source.h"
 #include "script/unicode_text.h"
 
 namespace fs = std::filesystem;
@@ -76,17 +76,10 @@ std::optional<std::string> load_source(const fs::path& path, SourceText kind) {
     return std::nullopt;
   }
   if (kind != SourceText::utf8) return bytes;
-  std::vector<quor::EncodingError> errors;
-  auto converted = quor::source_from_utf8(*bytes, errors);
-  for (const auto& e : errors) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", e.code_point);
-    std::cerr << path.string() << "(" << e.line << "):(ENCODING) "
-              << (e.code_point ? "no Shift_JIS form for \"" + e.character + "\" (" + code + ")"
-                               : std::string("bytes that are not UTF-8"))
-              << "\n";
-  }
-  return converted;
+  std::vector<std::string> encoding_errors;
+  auto text = quor::authoring::script_source_text(path.string(), *bytes, true, encoding_errors);
+  for (const std::string& line : encoding_errors) std::cerr << line << "\n";
+  return text;
 }
 
 fs::path output_path(const fs::path& source, const std::string& out_dir) {

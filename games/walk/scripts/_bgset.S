@@ -1,0 +1,2 @@
+#RULE_BG
+; Background sets: none yet, plain pictures do.

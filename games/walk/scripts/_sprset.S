@@ -1,0 +1,4 @@
+#RULE_SPR
+; Sprite sets: a name, then the body picture.
+#MINA
+MINA

@@ -1,0 +1,3 @@
+; The first script the engine runs: a fresh game, then the title.
+@GAMEINIT
+@JMP stitle
