@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev libinih-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()
