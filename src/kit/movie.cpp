@@ -22,10 +22,13 @@ namespace {
 constexpr std::size_t kPicturesAhead = 3;
 // While the sound runs short the decoder goes on past kPicturesAhead (the
 // sound must not starve); beyond this many the oldest waiting picture is
-// dropped instead of keeping more.
-constexpr std::size_t kMostPicturesQueued = 12;
-// The sound kept in the mixer's ring ahead of what it has played.
-constexpr std::int64_t kSoundAheadFrames = kMixRate / 2;
+// dropped instead of keeping more. It must span more time than
+// kSoundAheadFrames even at 60 pictures a second (400 ms), or pictures that
+// are not late yet would be dropped to make room.
+constexpr std::size_t kMostPicturesQueued = 24;
+// The sound kept in the mixer's ring ahead of what it has played: ten of the
+// device's callbacks, and more than a frame of the virtual clock.
+constexpr std::int64_t kSoundAheadFrames = kMixRate / 4;
 // Decoded sound waiting for room in the ring; the decoder pauses beyond it.
 constexpr std::size_t kMostSoundPending = static_cast<std::size_t>(kMixRate) * kMixChannels;
 // How often a worker waiting for room looks at the ring again.

@@ -121,6 +121,19 @@ TEST(MoviePlayer, HeadlessShowsThePictureDueByTheSoundsClockOnEveryFrame) {
   EXPECT_EQ(again.sound, run.sound);
 }
 
+TEST(MoviePlayer, APictureEveryTwoFramesIsNeverDroppedToKeepTheSoundFed) {
+  // 30 pictures a second: the sound kept ahead (a quarter second) spans
+  // fewer pictures than the queue may hold, so none is dropped early.
+  const auto path = make_movie("thirty", {.frames_per_second = 30, .frame_count = 30, .sound_ms = 1000});
+  const HeadlessRun run = play_headless(path, 1.0f);
+  ASSERT_FALSE(run.pictures.empty());
+  EXPECT_EQ(run.pictures.front(), 0);
+  EXPECT_EQ(run.stats.dropped, 0);
+  EXPECT_EQ(run.stats.shown, 30);
+  for (std::size_t i = 0; i < run.pictures.size(); ++i)
+    EXPECT_EQ(run.pictures[i], std::min<std::int64_t>(run.clocks[i] * 30 / 1000, 29) % test::kTestMoviePalette) << i;
+}
+
 TEST(MoviePlayer, WithoutSoundOutputThePicturesFollowTheKitsClock) {
   // Silent movie, and a movie with sound on a kit that mixes nothing.
   for (bool with_sound : {false, true}) {
