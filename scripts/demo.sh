@@ -19,7 +19,7 @@ shots=build/demo-shots
 saves="$shots/save"
 rm -rf "$saves"
 mkdir -p "$shots"
-build/tools/quor-headless --game "$game" --frames 8000 \
+build/tools/quor-headless --game "$game" --frames 8300 \
   --events games/demo/demo.events --save-dir "$saves" --date 2031-02-03T19:30:00 \
   --shot 50="$shots/01-title.png" --shot 105="$shots/02-name-entry.png" \
   --shot 260="$shots/03-prologue.png" --shot 1060="$shots/04-picture-tour.png" \
@@ -32,6 +32,7 @@ build/tools/quor-headless --game "$game" --frames 8000 \
   --shot 3907="$shots/19-backlog-screen.png" --shot 6940="$shots/20-gallery-zoom.png" \
   --shot 7100="$shots/21-gallery-pan.png" --shot 7420="$shots/22-scene-recollection.png" \
   --shot 7560="$shots/23-scene-replay.png" --shot 7920="$shots/24-music-room.png" \
+  --shot 8200="$shots/25-opening-movie.png" \
   --wav "$shots/demo.wav"
 # The game is started again and loads the first slot through the load screen.
 build/tools/quor-headless --game "$game" --frames 370 \

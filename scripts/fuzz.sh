@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (fuzz/*.cpp: archives, pictures, scripts, the
-# interpreter, sounds and the music player, Ogg files, bitmaps, configuration,
+# interpreter, sounds and the music player, Ogg files, movies, bitmaps, configuration,
 # input events) with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own, and runs each on
 # its corpus for a while, as many at once as there are cores. New inputs go to a work folder, never into

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev libinih-dev
   help2man dpkg-dev file
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "core/quick_actions.h"
 #include "core/screenshot.h"
 #include "core/system_screens.h"
+#include "graphics/objects.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
 #include "player/backlog.h"
@@ -148,11 +149,7 @@ bool show_hidden_window(Engine& e) {
 int press_on_blocking_visual(Engine& e) {
   EngineState& s = e.state;
   if (s.blocking_visual == kBlockingUncuttable) {
-    if (e.objects.movie_drawable != kit::kNoHandle) {
-      kit::delete_drawable(e.kit, e.objects.movie_drawable);
-      e.objects.movie_drawable = kit::kNoHandle;
-      s.blocking_visual = kBlockingNone;
-    }
+    if (e.objects.movie_drawable != kit::kNoHandle) stop_movie(e);  // (its sound too, at once)
     return 0;
   }
   if (s.blocking_visual == kBlockingTransition) {

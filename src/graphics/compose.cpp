@@ -140,10 +140,8 @@ bool background_covers_target(Engine& e) {
 bool draw_movie(Engine& e) {
   ObjectLayer& o = e.objects;
   if (kit::find_drawable(e.kit, o.movie_drawable) == nullptr) return false;
-  if (!o.movie_playing) {
-    kit::delete_drawable(e.kit, o.movie_drawable);
-    o.movie_drawable = kit::kNoHandle;
-    e.state.blocking_visual = kBlockingNone;
+  if (!movie_frame(e)) {
+    stop_movie(e);
     return false;
   }
   const EngineState& s = e.state;

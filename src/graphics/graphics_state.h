@@ -154,7 +154,7 @@ struct ObjectLayer {
   std::vector<std::string> pictures;  // entry i is picture number i + 1
   std::vector<int> drawables;         // parallel to `pictures`
   int movie_drawable = kit::kNoHandle;
-  bool movie_playing = false;  // kept up by a movie player; no player exists yet, so a movie ends at once
+  bool movie_playing = false;  // set by ANIM, kept up by the kit's movie player (graphics/objects.h)
   std::string movie_path;  // what ANIM last asked to play
   int movie_volume = 0;
 };

@@ -6,12 +6,14 @@
 #include "core/engine.h"
 #include "graphics/cache.h"
 #include "sound/sound.h"
+#include "kit/files.h"
+#include "kit/movie.h"
 #include "kit/sjis.h"
 
 namespace quor {
 namespace {
 
-constexpr int kMaxMovieVolume = 10000;
+constexpr int kMaxMovieVolume = 10000;  // the movie volume's full scale
 
 bool valid_object(int n) { return n >= 0 && n < kObjectCount; }
 
@@ -151,8 +153,30 @@ void draw_objects(Engine& e, int pass, int offset_x, int offset_y) {
   kit::set_blend(e.kit, kit::Blend::Alpha, 255);
 }
 
+namespace {
+
+// A drawable of the movie's size for the movie the kit plays; the kit fills
+// it with the picture due.
+int make_movie_drawable(Engine& e) {
+  int width = 0, height = 0;
+  if (!kit::movie_size(e.kit, width, height)) return kit::kNoHandle;
+  return kit::make_screen_drawable(e.kit, width, height);
+}
+
+// The file a movie path names: the game's names are Shift_JIS, may use
+// either separator and differ from the file system's in letter case.
+std::string movie_file(const std::string& sjis_path) {
+  std::string utf8 = kit::sjis_to_utf8(sjis_path);
+  std::replace(utf8.begin(), utf8.end(), '\\', '/');
+  const auto found = kit::find_path_any_case(utf8);
+  return found ? found->string() : "";
+}
+
+}  // namespace
+
 void rebuild_object_drawables(Engine& e) {
   ObjectLayer& o = e.objects;
+  if (o.movie_drawable == kit::kNoHandle && o.movie_playing) o.movie_drawable = make_movie_drawable(e);
   o.drawables.assign(o.pictures.size(), kit::kNoHandle);
   if (system_variable(e.vars, kObjectModeVariable) == 0) return;
   for (std::size_t i = 0; i < o.pictures.size(); ++i) {
@@ -169,7 +193,45 @@ void start_movie(Engine& e, std::string_view name, std::string_view movie_folder
   long long volume = static_cast<long long>(setting(e.vars, kSettingMasterVolume)) *
                      setting(e.vars, kSettingLoopEffectVolume) / 6;
   o.movie_volume = static_cast<int>(std::min<long long>(volume, kMaxMovieVolume));
+  stop_movie(e);
+  const std::string file = movie_file(o.movie_path);
+  if (file.empty()) {
+    kit::report_missing(e.kit.reporter, "ANIM " + o.movie_path + ": no such movie",
+                        kit::sjis_to_utf8(o.movie_path));
+    return;
+  }
+  std::string error;
+  if (kit::open_movie(e.kit, file, static_cast<float>(o.movie_volume) / kMaxMovieVolume, error) != 0) {
+    kit::report(e.kit.reporter, "ANIM " + o.movie_path + ": " + error);
+    return;
+  }
+  o.movie_drawable = make_movie_drawable(e);
+  o.movie_playing = true;
   if (kit::find_drawable(e.kit, o.movie_drawable) != nullptr) e.state.blocking_visual = kBlockingUncuttable;
+}
+
+bool movie_frame(Engine& e) {
+  ObjectLayer& o = e.objects;
+  // (A movie drawable with no movie in the kit is a still picture that
+  // plays as long as `movie_playing` says.)
+  if (o.movie_playing && kit::movie_open(e.kit)) o.movie_playing = kit::update_movie(e.kit, o.movie_drawable) == 1;
+  return o.movie_playing;
+}
+
+void stop_movie(Engine& e) {
+  ObjectLayer& o = e.objects;
+  if (kit::movie_open(e.kit)) {
+    // Damage the decoder skipped over is told once, when the movie goes.
+    const int damaged = kit::movie_stats(e.kit).damaged_packets;
+    if (damaged > 0)
+      kit::report(e.kit.reporter, "ANIM " + o.movie_path + ": " + std::to_string(damaged) + " damaged packets skipped");
+    kit::close_movie(e.kit);
+  }
+  const bool held = o.movie_drawable != kit::kNoHandle && e.state.blocking_visual == kBlockingUncuttable;
+  kit::delete_drawable(e.kit, o.movie_drawable);
+  o.movie_drawable = kit::kNoHandle;
+  o.movie_playing = false;
+  if (held) e.state.blocking_visual = kBlockingNone;
 }
 
 }  // namespace quor

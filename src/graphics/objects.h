@@ -36,12 +36,22 @@ void set_animation_position(Engine&, int record, int x, int y);
 // Draws the objects of `pass` at the screen offset plus (offset_x, offset_y),
 // as the object layer mode allows in the current scene mode.
 void draw_objects(Engine&, int pass, int offset_x = 0, int offset_y = 0);
-// Makes the drawables of the picture list again (after they were lost).
+// Makes the drawables of the picture list, and of a playing movie, again
+// (after they were lost).
 void rebuild_object_drawables(Engine&);
 
-// ANIM: stops the voice and the sound effect and notes the movie's path and
-// volume. `movie_folder` is the game's movie folder. Nothing plays it yet, so
-// no movie drawable exists and the story is not held.
+// ANIM: stops the voice and the sound effect, works out the movie's path and
+// volume and plays the movie: its pictures in the movie drawable (which the
+// composer shows stretched over the screen), its sound as the kit's movie
+// stream at the movie volume, the story held (blocking visual state 1) until
+// it ends or a click stops it. `movie_folder` is the game's movie folder. A
+// missing or unplayable file is reported and ends the command as if the
+// movie had finished.
 void start_movie(Engine&, std::string_view name, std::string_view movie_folder);
+// Once a frame while the movie drawable exists: moves the movie on to the
+// clock. False once it has ended (it is then stopped).
+bool movie_frame(Engine&);
+// Stops the movie and its sound, deletes its drawable and lets the story on.
+void stop_movie(Engine&);
 
 }  // namespace quor

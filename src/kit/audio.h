@@ -89,6 +89,7 @@ struct KitAudio {
   std::string driver;        // the SDL audio driver in use, "clock" when clocked, "" without a device
   std::vector<SoundSlot> sounds;  // indexed by handle
   std::unique_ptr<StreamRing> stream;
+  std::unique_ptr<StreamRing> movie_stream;  // a playing movie's sound (kit/movie.h)
 
   KitAudio() = default;
   ~KitAudio();  // closes a device left open, so its callback never outlives the record
@@ -178,5 +179,15 @@ void stream_pause(KitAudio&);
 void stream_resume(KitAudio&);
 void stream_close(KitAudio&);
 std::int64_t stream_played_frames(KitAudio&);
+
+// The movie's sound: one more stream, stereo at the mixer's rate, mixed like
+// the music stream. The movie player opens it, writes it (from its decoding
+// thread: the single producer) and closes it once that thread has stopped.
+void movie_stream_open(KitAudio&, float gain);
+void movie_stream_close(KitAudio&);
+// Takes as many whole frames of `stereo` as fit; returns that count.
+int movie_stream_write(KitAudio&, std::span<const std::int16_t> stereo);
+std::int64_t movie_stream_written_frames(const KitAudio&);
+std::int64_t movie_stream_played_frames(const KitAudio&);
 
 }  // namespace quor::kit

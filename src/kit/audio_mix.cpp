@@ -82,6 +82,7 @@ void mix_audio(KitAudio& audio, float* out, int frames) {
   for (SoundSlot& slot : audio.sounds)
     if (slot.clip && slot.playing) mix_sound(slot, out, frames);
   if (audio.stream) mix_stream(*audio.stream, out, frames);
+  if (audio.movie_stream) mix_stream(*audio.movie_stream, out, frames);
   for (int i = 0; i < frames * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

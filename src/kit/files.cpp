@@ -183,4 +183,39 @@ std::optional<fs::path> find_file_any_case(const fs::path& folder, std::string_v
   return find_file_any_case(folder, name, listing);
 }
 
+namespace {
+
+// The sub-folder of `folder` named `name` but for letter case.
+std::optional<fs::path> find_folder_any_case(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  if (fs::is_directory(folder / name, error)) return folder / name;
+  const std::string wanted = sjis_upper(name);
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_directory(error) && sjis_upper(it->path().filename().string()) == wanted)
+      return folder / it->path().filename();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> find_path_any_case(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_regular_file(path, error)) return path;
+  if (!path.has_filename()) return std::nullopt;
+  fs::path folder = path.root_path();
+  for (const fs::path& part : path.parent_path().relative_path()) {
+    const std::string name = part.string();
+    if (name == "." || name == "..") {
+      folder /= part;
+      continue;
+    }
+    const auto found = find_folder_any_case(folder, name);
+    if (!found) return std::nullopt;
+    folder = *found;
+  }
+  return find_file_any_case(folder, path.filename().string());
+}
+
 }  // namespace quor::kit

@@ -78,4 +78,10 @@ std::optional<std::filesystem::path> find_file_any_case(const std::filesystem::p
 std::optional<std::filesystem::path> find_file_any_case(const std::filesystem::path& folder, std::string_view name,
                                                         FolderListing& listing);
 
+// A path of the game's (every part of it may differ in letter case from the
+// file system's names): the exact path when the file exists, else the one
+// found by matching each folder and the file's name without regard to case;
+// nullopt when there is none.
+std::optional<std::filesystem::path> find_path_any_case(const std::filesystem::path& path);
+
 }  // namespace quor::kit

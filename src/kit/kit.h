@@ -21,6 +21,10 @@ namespace quor::kit {
 class Platform;
 struct KitAudio;   // sound handles and the music stream (kit/audio.h)
 struct FontCache;  // opened font faces (kit/font.h)
+struct MoviePlayer;  // the movie playing (kit/movie.h)
+struct MoviePlayerDeleter {
+  void operator()(MoviePlayer*) const;
+};
 
 // ---------------------------------------------------------------------------
 // Drawables ("video images"): what the drawing functions draw. Made from a
@@ -146,6 +150,8 @@ struct Kit {
   DisplayState display;
   std::unique_ptr<FontCache> fonts;
   std::unique_ptr<KitAudio> audio;
+  // After `audio`, so that it goes first: its worker writes the audio's ring.
+  std::unique_ptr<MoviePlayer, MoviePlayerDeleter> movie;
   std::function<void()> on_restore;  // called after all drawables were lost
   std::function<void(const Image& frame)> on_present;  // sees every presented frame
   Reporter reporter;  // bad data and script errors (kit/report.h)

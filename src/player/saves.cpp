@@ -282,6 +282,7 @@ void restore_scene(Engine& e, const SlotGame& g) {
 
 void restore_objects(Engine& e, const SlotGame& g) {
   ObjectLayer& o = e.objects;
+  stop_movie(e);  // a loaded game does not go on with the movie of the one left
   for (int drawable : o.drawables) kit::delete_drawable(e.kit, drawable);
   o.pictures.clear();
   for (const std::string& name : g.objects)

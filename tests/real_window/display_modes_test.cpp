@@ -6,23 +6,32 @@
 // alone; run any other way it skips, so that it never switches the display
 // of a developer's desktop. Xvfb offers one display mode, its screen size,
 // so a 640x480 game chooses 1280x720 for full screen, and the fixed
-// 1280x1024 mode is refused and falls back to the window.
+// 1280x1024 mode is refused and falls back to the window. A movie plays in
+// the window too, its sound on SDL's device.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
 #include <functional>
 #include <string>
 
 #include "core/display_mode.h"
+#include "core/frame.h"
 #include "core/input.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
 #include "kit/backend.h"
 #include "kit/kit_internal.h"
+#include "kit/movie.h"
+#include "kit/movie_writer.h"
 #include "kit/sjis.h"
 #include "real_window/screen_grab.h"
+#include "graphics/objects.h"
 #include "screens/panel.h"
 
 namespace quor {
@@ -219,6 +228,65 @@ TEST_F(RealDisplay, FullScreenAtAModeTheServerLacksFallsBackToTheWindow) {
   EXPECT_EQ(w.flags(), 0u);
   EXPECT_EQ(w.kit.display.width, kGameWidth);
   EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
+}
+
+// A movie in the real window: ANIM's movie drawn by the composer through the
+// SDL backend, its sound on SDL's (dummy) device leading the clock, its two
+// halves (one colour each) shown in turn, the story let go at its end.
+bool near_colour(std::uint32_t a, std::uint32_t b) {
+  int distance = 0;
+  for (int shift : {0, 8, 16}) distance += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return distance <= 30;
+}
+
+TEST_F(RealDisplay, AMoviePlaysInTheWindowWithItsSound) {
+  constexpr std::uint32_t kFirst = 0x2080E0, kSecond = 0xE0A020;
+  const auto path = std::filesystem::temp_directory_path() / ("quor-real-window-movie-" + std::to_string(getpid()) + ".webm");
+  kit::MovieRecipe recipe;
+  recipe.width = 64;
+  recipe.height = 48;
+  recipe.frames_per_second = 10;
+  recipe.frame_count = 10;
+  recipe.draw = [&](int index, kit::Image& picture) { kit::fill_image(picture, 0xFF000000u | (index < 5 ? kFirst : kSecond)); };
+  recipe.sound.rate = 22050;
+  recipe.sound.channels = 1;
+  for (int i = 0; i < 22050; ++i) recipe.sound.samples.push_back(static_cast<std::int16_t>((i / 50) % 2 ? 6000 : -6000));
+  std::string error;
+  ASSERT_TRUE(kit::write_movie(path.string(), recipe, error)) << error;
+
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+  ASSERT_EQ(kit::open_audio(w.kit), 0);
+  setting(e().vars, kSettingMasterVolume) = setting(e().vars, kSettingLoopEffectVolume) = 255;
+  e().state.scene_mode = kSceneStory;
+  start_movie(e(), "#" + path.string(), "");
+  ASSERT_EQ(e().state.blocking_visual, kBlockingUncuttable);
+  ASSERT_NE(w.kit.audio->movie_stream, nullptr);
+
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w.window, &x, &y);
+  const int centre_x = x + kGameWidth / 2, centre_y = y + 20 + kGameHeight / 2;
+  bool saw_first = false, saw_second = false, sound_played = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (e().state.blocking_visual == kBlockingUncuttable && std::chrono::steady_clock::now() < give_up) {
+    if (w.kit.audio->movie_stream && kit::movie_stream_played_frames(*w.kit.audio) > 0) sound_played = true;
+    compose_frame(e());
+    kit::present(w.kit);
+    ASSERT_EQ(kit::process_messages(w.kit), 0);
+    test::ScreenGrab grab;
+    if (test::grab_screen(grab) && centre_y < grab.height && centre_x < grab.width) {
+      const std::uint32_t shown = grab.pixels[static_cast<std::size_t>(centre_y) * grab.width + centre_x];
+      saw_first |= near_colour(shown, kFirst) && !saw_second;
+      saw_second |= near_colour(shown, kSecond);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(saw_first) << "the first half reached the screen";
+  EXPECT_TRUE(saw_second) << "then the second";
+  EXPECT_EQ(e().state.blocking_visual, kBlockingNone) << "the movie ended and let the story go";
+  EXPECT_FALSE(kit::movie_open(w.kit));
+  EXPECT_TRUE(sound_played) << "the device played the movie's sound";
+  e().state.scene_mode = kSceneStopped;
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // quor-demo-assets: draws the demo game's pictures into PNG files.
 //
 //   quor-demo-assets OUT_DIR [NAME...]
+//   quor-demo-assets --movie OUT.webm SOUND.wav
 //
 // With names, only those pictures are drawn (an unknown name is an error);
 // without, every picture is. Backgrounds are 1280 x 720 like the demo
@@ -12,17 +13,21 @@
 // save and load screen from save_pictures.cpp, the settings screen's from
 // settings_pictures.cpp, the backlog screen's from backlog_pictures.cpp, the
 // viewer's screens, plates and thumbnails from viewer_pictures.cpp; a name ending in
-// ".BMP" is written as that Windows bitmap file instead of a PNG.
+// ".BMP" is written as that Windows bitmap file instead of a PNG. The second
+// form draws the opening movie's pictures over a tune and encodes the movie
+// (movie_pictures.cpp).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "kit/bytes.h"
 #include "kit/files.h"
 #include "backlog_pictures.h"
+#include "movie_pictures.h"
 #include "painter.h"
 #include "save_pictures.h"
 #include "settings_pictures.h"
@@ -314,8 +319,14 @@ bool write_picture(const std::filesystem::path& dir, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--movie") {
+    std::string error;
+    if (demo::write_opening_movie(argv[2], argv[3], error)) return 0;
+    std::fprintf(stderr, "quor-demo-assets: %s\n", error.c_str());
+    return 1;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quor-demo-assets OUT_DIR [NAME...]\n");
+    std::fprintf(stderr, "usage: quor-demo-assets OUT_DIR [NAME...] | --movie OUT.webm SOUND.wav\n");
     return 2;
   }
   std::filesystem::path dir = argv[1];

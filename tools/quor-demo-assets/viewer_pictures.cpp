@@ -175,8 +175,9 @@ Image star_night() {
 }
 
 // The title menu: the title art with its four buttons (the click map's areas).
-constexpr Box kTitleButtons[4] = {{520, 570, 760, 630}, {330, 645, 530, 690}, {540, 645, 740, 690}, {750, 645, 950, 690}};
-constexpr const char* kTitleLabels[4] = {"はじめから", "CG鑑賞", "回想", "音楽鑑賞"};
+constexpr Box kTitleButtons[5] = {{520, 570, 760, 630}, {330, 645, 530, 690}, {540, 645, 740, 690},
+                                  {750, 645, 950, 690}, {1060, 24, 1260, 69}};
+constexpr const char* kTitleLabels[5] = {"はじめから", "CG鑑賞", "回想", "音楽鑑賞", "オープニング"};
 
 Image title_art() {
   Image image = blank(kW, kH);
@@ -193,7 +194,7 @@ Image title_art() {
 
 Image title_menu(Style style) {
   Image image = title_art();
-  for (int i = 0; i < 4; ++i) button(image, kTitleButtons[i], kTitleLabels[i], style);
+  for (int i = 0; i < 5; ++i) button(image, kTitleButtons[i], kTitleLabels[i], style);
   return image;
 }
 

@@ -152,6 +152,28 @@ Stereo stars_theme() {
   return out;
 }
 
+// The opening movie's tune: four seconds, a bell arpeggio rising over two
+// pad chords, fading out with the picture.
+Stereo opening_theme() {
+  constexpr double kSeconds = 4.0;
+  Stereo out(kRate, kSeconds);
+  Track pad(kRate, kSeconds), bells(kRate, kSeconds);
+  add_chord(pad, 0.0, 2.2, {48, 55, 64}, 0.18, Timbre::Pad);
+  add_chord(pad, 1.8, 2.2, {53, 60, 69}, 0.18, Timbre::Pad);
+  const int arpeggio[] = {72, 76, 79, 84, 77, 81, 84, 89};
+  for (int k = 0; k < 8; ++k) add_note(bells, 0.25 + k * 0.42, 1.2, midi_hz(arpeggio[k]), 0.22, Timbre::Bell);
+  out.add(pad, 0.0);
+  out.add(bells, 0.3);
+  out.normalise(0.6);
+  const std::size_t n = out.left.samples.size(), fade = out.left.at(0.8);
+  for (std::size_t i = 0; i < fade; ++i) {
+    const float w = static_cast<float>(i) / static_cast<float>(fade);
+    out.left.samples[n - 1 - i] *= w;
+    out.right.samples[n - 1 - i] *= w;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // Effects.
 
@@ -272,6 +294,7 @@ const std::map<std::string, Maker>& files() {
       {"music/M01.wav", [] { return wav(letter_theme()); }},
       {"music/M02.wav", [] { return wav(street_theme()); }},
       {"music/M03.wav", [] { return wav(stars_theme()); }},
+      {"movie/OPENING.wav", [] { return wav(opening_theme()); }},  // the opening movie's sound
       {"qx_ogm/BGM01.OGG", [] { return ogg(letter_theme()); }},
       {"qx_ogm/BGM02.OGG", [] { return ogg(street_theme()); }},
       {"qx_ogm/BGM03.OGG", [] { return ogg(stars_theme()); }},

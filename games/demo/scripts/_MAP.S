@@ -11,11 +11,13 @@ GRA:MAP_HILL,MAP_HILL_LIT,0
 *,900,160,1180,520
 :
 
-; The title menu: the story, the gallery, the recollection, the music room.
+; The title menu: the story, the gallery, the recollection, the music room,
+; and the opening movie in the top right corner.
 TITLEMENU:
 GRA:TITLE_MENU,TITLE_MENU_LIT,0
 *,520,570,760,630
 *,330,645,530,690
 *,540,645,740,690
 *,750,645,950,690
+*,1060,24,1260,69
 :

@@ -1,7 +1,7 @@
-; Title: the title picture, then its menu (a click map of four buttons):
-; the story, the gallery, the scene recollection and the music room. The
-; engine's back-to-title answer starts this script too, so it begins on an
-; empty page; leaving a view comes back to the menu.
+; Title: the title picture, then its menu (a click map of five buttons):
+; the story, the gallery, the scene recollection, the music room and the
+; opening movie. The engine's back-to-title answer starts this script too,
+; so it begins on an empty page; leaving a view comes back to the menu.
 !S1 = 0
 @CLS
 :top
@@ -23,5 +23,10 @@
 	@VIEWER 2
 <音楽鑑賞
 	@VIEWER 3
+<オープニング
+	; The opening movie (qx_anim/OPENING.WEBM) over the whole screen, the
+	; title theme silent meanwhile; a click ends it early.
+	@MUSIC 0
+	@ANIM OPENING.WEBM
 }
 @GO top
