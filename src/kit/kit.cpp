@@ -222,7 +222,10 @@ int now_ms(Kit& kit) { return kit.platform ? kit.platform->now_ms() : 0; }
 void present(Kit& kit) {
   size_back_buffer(kit);
   if (kit.on_present) kit.on_present(kit.back_buffer);
-  if (live(kit)) kit.platform->present(kit, kit.back_buffer);
+  if (!live(kit)) return;
+  FrameChanges changes;
+  if (kit.platform->shows_changes_only()) changes = take_frame_changes(kit.shown, kit.back_buffer);
+  kit.platform->present(kit, kit.back_buffer, changes);
 }
 
 // ---------------------------------------------------------------------------

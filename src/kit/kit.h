@@ -117,6 +117,19 @@ struct DisplayState {
 };
 
 // ---------------------------------------------------------------------------
+// What changed in the back buffer since the frame last handed to a backend
+// that shows only changes (kit/frame_changes.cpp).
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+struct FrameChanges {
+  bool whole = true;             // the first frame or a new size: everything is new
+  std::vector<PixelRect> rects;  // otherwise the changed areas; none when nothing changed
+};
+
+// ---------------------------------------------------------------------------
 struct Kit {
   std::unique_ptr<Platform> platform;
   ImageTable images;
@@ -132,6 +145,7 @@ struct Kit {
   std::function<void()> on_restore;  // called after all drawables were lost
   std::function<void(const Image& frame)> on_present;  // sees every presented frame
   Reporter reporter;  // bad data and script errors (kit/report.h)
+  Image shown;        // the last frame handed to a backend that shows only changes
   bool initialised = false;
 
   Kit();

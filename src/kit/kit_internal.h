@@ -97,6 +97,13 @@ bool text_input_wanted(Kit&);
 InputField* typing_field(Kit&);
 
 // ---------------------------------------------------------------------------
+// Frame changes (frame_changes.cpp). Compares `frame` with `shown` row by
+// row and returns the changed areas, then brings `shown` up to date with
+// them. Changed rows close together share one rectangle, as wide as the
+// widest change among them; a size change makes the whole frame new.
+FrameChanges take_frame_changes(Image& shown, const Image& frame);
+
+// ---------------------------------------------------------------------------
 // UTF-8 decoding (font.cpp): the next code point at `pos`, advancing it;
 // U+FFFD for a malformed sequence.
 std::uint32_t next_code_point(std::string_view utf8, std::size_t& pos);
