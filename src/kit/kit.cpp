@@ -30,6 +30,7 @@ void size_back_buffer(Kit& kit) {
       buffer.pixels.size() == static_cast<std::size_t>(buffer.width) * buffer.height) {
     return;
   }
+  forget_shown_frame(kit);
   buffer = Image{};
   buffer.width = kit.display.width;
   buffer.height = kit.display.height;
@@ -104,6 +105,7 @@ void shutdown(Kit& kit) {
 int set_graphics_mode(Kit& kit, int width, int height, int bits) {
   if (!valid_image_size(width, height)) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
+  forget_shown_frame(kit);
   DisplayState previous = kit.display;
   Image previous_buffer = kit.back_buffer;
   kit.display.width = width;
@@ -220,11 +222,14 @@ int process_messages(Kit& kit) { return live(kit) ? kit.platform->pump(kit) : -1
 int now_ms(Kit& kit) { return kit.platform ? kit.platform->now_ms() : 0; }
 
 void present(Kit& kit) {
+  const bool reused = finish_frame(kit);
   size_back_buffer(kit);
   if (kit.on_present) kit.on_present(kit.back_buffer);
   if (!live(kit)) return;
   FrameChanges changes;
-  if (kit.platform->shows_changes_only()) changes = take_frame_changes(kit.shown, kit.back_buffer);
+  // A reused frame is the one handed over last time: nothing changed.
+  if (kit.platform->shows_changes_only())
+    changes = reused ? FrameChanges{false, {}} : take_frame_changes(kit.shown, kit.back_buffer);
   kit.platform->present(kit, kit.back_buffer, changes);
 }
 

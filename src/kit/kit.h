@@ -31,6 +31,7 @@ struct Drawable {
   Image image;          // pixels as drawn (32-bit); rule images keep levels in `image.index`
   bool is_rule = false;
   bool opaque = false;  // every alpha byte is 0xFF, so an opaque draw may copy whole rows
+  std::uint64_t version = 0;  // new for every change of its pixels through the kit (frame reuse)
 };
 
 struct DrawableTable {
@@ -130,6 +131,37 @@ struct FrameChanges {
 };
 
 // ---------------------------------------------------------------------------
+// Frame reuse (kit/frame_reuse.cpp). While `enabled`, the simple draws into
+// the back buffer (clear, image, image part, stretched image, filled box) are
+// kept as calls and drawn at the present, unless they are the very calls that
+// drew the back buffer as it stands, from the same drawables unchanged: the
+// frame is then already there. Any other touch of the back buffer draws what
+// is kept first and makes that frame one to draw; so does a change of a
+// drawable a kept call reads.
+struct DrawCall {
+  enum class Kind : std::uint8_t { Clear, Image, Part, Stretched, Fill } kind = Kind::Clear;
+  Blend blend = Blend::None;
+  int opacity = 255;
+  bool use_alpha = false;
+  int drawable = -1;
+  std::uint64_t version = 0;  // the drawable's, when the call was made
+  int v[6] = {};              // the call's numbers in order (positions, sizes, colour)
+  bool operator==(const DrawCall&) const = default;
+};
+
+struct FrameRecord {
+  bool enabled = false;
+  bool replaying = false;         // the kept calls are being drawn
+  std::vector<DrawCall> calls;    // this frame's kept draws
+  std::size_t drawn = 0;          // how many of them were drawn already
+  bool touched = false;           // something else used the back buffer this frame
+  std::vector<DrawCall> shown;    // the calls that drew the back buffer as it stands
+  bool shown_valid = false;       // ... and they alone did (their first covers it whole)
+  bool reused = false;            // the last present reused the frame before
+  std::uint64_t versions = 0;     // the last drawable version handed out
+};
+
+// ---------------------------------------------------------------------------
 struct Kit {
   std::unique_ptr<Platform> platform;
   ImageTable images;
@@ -146,6 +178,7 @@ struct Kit {
   std::function<void(const Image& frame)> on_present;  // sees every presented frame
   Reporter reporter;  // bad data and script errors (kit/report.h)
   Image shown;        // the last frame handed to a backend that shows only changes
+  FrameRecord frames;  // frame reuse
   bool initialised = false;
 
   Kit();
