@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -67,6 +68,27 @@ bool same_pixels(const Image& a, const Image& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
+// True for an OpenGL renderer whose GL draws on the processor (Mesa's
+// software drivers, as on a machine without a GPU or under Xvfb): it spends
+// several times the processor time of SDL's own software renderer on every
+// present, and its vertical-blank wait is not real. A renderer the player
+// chose through SDL_RENDER_DRIVER is kept.
+bool drawn_by_software_gl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (text.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
 void destroy(SDL_Texture*& texture) {
   if (texture != nullptr) SDL_DestroyTexture(texture);
   texture = nullptr;
@@ -96,6 +118,12 @@ class SdlPlatform final : public Platform {
     window_ = SDL_CreateWindow(sjis_to_utf8(kit.display.caption).c_str(), x, y, width, height, flags);
     if (window_ == nullptr) return -1;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ != nullptr && drawn_by_software_gl(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      // Its window surface is then the server's own, not one more GL texture.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
       close_window();
