@@ -35,6 +35,7 @@ struct EngineOptions {
   bool single_instance = true;
   std::string scramble_key;   // empty: the default key of script archives
   std::string save_dir;       // empty: "save" in the game folder (or the user's data folder)
+  std::string scale_filter;   // "linear", "nearest" or "integer"; empty: the registry's SCALE_FILTER
   bool reuse_frames = true;   // a frame drawn by the same calls as the last is not drawn again (kit.h)
 };
 

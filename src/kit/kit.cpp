@@ -133,6 +133,19 @@ void set_window_scale(Kit& kit, double scale) {
   apply_quietly(kit);
 }
 
+void set_scale_filter(Kit& kit, ScaleFilter filter) {
+  kit.display.scale_filter = filter;
+  apply_quietly(kit);
+}
+
+bool parse_scale_filter(std::string_view text, ScaleFilter& out) {
+  if (text == "linear") out = ScaleFilter::Linear;
+  else if (text == "nearest") out = ScaleFilter::Nearest;
+  else if (text == "integer") out = ScaleFilter::Integer;
+  else return false;
+  return true;
+}
+
 double window_scale(Kit& kit) {
   return live(kit) ? kit.platform->current_scale(kit) : kit.display.scale;
 }

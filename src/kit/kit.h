@@ -107,6 +107,11 @@ struct DisplayMode {
 
 enum class WindowStyle { Framed, Borderless };
 
+// How the picture is magnified into the window: smoothly, by repeating
+// pixels, or by repeating them a whole number of times (the largest that
+// fits; black bars around the rest).
+enum class ScaleFilter { Linear, Nearest, Integer };
+
 struct DisplayState {
   int width = 640, height = 480, bits = 32;  // the graphics mode: size of the back buffer
   bool fullscreen = false;
@@ -115,6 +120,7 @@ struct DisplayState {
   bool resizable = true;
   bool cursor_visible = true;
   std::string caption;         // Shift_JIS
+  ScaleFilter scale_filter = ScaleFilter::Linear;
 };
 
 // ---------------------------------------------------------------------------
@@ -200,6 +206,9 @@ int set_graphics_mode(Kit&, int width, int height, int bits = 32);  // 0 ok, -1 
 int set_fullscreen(Kit&, bool fullscreen);                          // 0 ok, -1 failure
 void set_window_style(Kit&, WindowStyle);
 void set_window_scale(Kit&, double scale);
+void set_scale_filter(Kit&, ScaleFilter);
+// "linear", "nearest" or "integer"; false for anything else.
+bool parse_scale_filter(std::string_view text, ScaleFilter& out);
 double window_scale(Kit&);  // current magnification (changes when the user drags the frame)
 void set_window_position(Kit&, int x, int y);
 void set_resizable(Kit&, bool);

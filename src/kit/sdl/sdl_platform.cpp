@@ -474,7 +474,7 @@ class SdlPlatform final : public Platform {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     WindowLayout layout = layout_window(kit, width, height);
     bool menu_changed = render_menu(kit, layout);
-    bool picture_changed = upload_picture(frame, changes);
+    bool picture_changed = upload_picture(kit, frame, changes);
     if (!show_all_ && !menu_changed && !picture_changed) return;
     // The renderer's buffer is undefined after a present: every one draws all.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -498,11 +498,16 @@ class SdlPlatform final : public Platform {
   // Brings the picture's texture up to date: the changed areas only, or the
   // whole frame when the texture is new or was lost; true when anything was
   // uploaded.
-  bool upload_picture(const Image& frame, const FrameChanges& changes) {
+  bool upload_picture(Kit& kit, const Image& frame, const FrameChanges& changes) {
     bool fresh = false;
     if (!fit_texture(renderer_, picture_, frame, fresh)) {
       picture_ready_ = false;
       return false;
+    }
+    if (fresh || filter_shown_ != kit.display.scale_filter) {
+      bool sharp = kit.display.scale_filter != ScaleFilter::Linear;
+      SDL_SetTextureScaleMode(picture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      filter_shown_ = kit.display.scale_filter;
     }
     if (fresh || changes.whole || !picture_ready_) {
       picture_ready_ = SDL_UpdateTexture(picture_, nullptr, frame.pixels.data(), frame.width * 4) == 0;
@@ -576,6 +581,7 @@ class SdlPlatform final : public Platform {
   int list_x_ = 0, list_y_ = 0;
   bool picture_ready_ = false;  // the picture texture holds the last frame
   bool show_all_ = true;        // the next present draws the window whole
+  ScaleFilter filter_shown_ = ScaleFilter::Linear;  // the picture texture's
   bool video_started_ = false;
   bool closed_ = false;
   bool text_input_on_ = false;
