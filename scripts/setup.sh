@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ clang libclang-rt-dev cmake ninja-build ccache pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libvorbis-dev libogg-dev libpng-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xvfb xauth libx11-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xvfb xauth libx11-dev xdotool
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev libinih-dev
   help2man dpkg-dev file

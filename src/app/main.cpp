@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
   app.add_flag("--debug", options.debug, "print error reports and write ERR_LOG.TXT at the end");
   app.add_option("--registry", options.registry_path, "registry file (INI) to read instead of the default");
   app.add_option("--key", options.scramble_key, "key of the scripts archive (16 ASCII characters)");
+  app.add_option("--scale-filter", options.scale_filter,
+                 "how the picture is magnified: linear (smooth, the default), nearest (sharp pixels) or integer "
+                 "(sharp, the largest whole multiple that fits, black bars around it); also SCALE_FILTER in the "
+                 "registry")
+      ->check(CLI::IsMember({"linear", "nearest", "integer"}));
   app.add_option("--save-dir", options.save_dir,
                  "folder of the saved games (default: \"save\" in the game folder, or the user's data folder "
                  "when the game folder is read-only)");

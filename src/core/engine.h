@@ -37,6 +37,8 @@ struct EngineOptions {
   std::string scramble_key;   // empty: the default key of script archives
   std::string save_dir;       // empty: "save" in the game folder (or the user's data folder)
   std::string start_script;   // Shift_JIS; empty: "_start" (another, to try a script while writing it)
+  std::string scale_filter;   // "linear", "nearest" or "integer"; empty: the registry's SCALE_FILTER
+  bool reuse_frames = true;   // a frame drawn by the same calls as the last is not drawn again (kit.h)
 };
 
 // Modules keep their records here and their operations take the Engine; the

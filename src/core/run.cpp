@@ -48,6 +48,7 @@ void stop_engine(Engine& e) {
 RunResult run_engine(Engine& e) {
   RunResult result = start_engine(e);
   if (result == RunResult::SecondInstance || result == RunResult::NoConfig) return result;
+  e.kit.frames.enabled = e.options.reuse_frames;
   run_main_loop(e);
   stop_engine(e);
   return result;

@@ -163,6 +163,14 @@ void setup_window(Engine& e) {
   kit::set_window_scale(e.kit, s.window_scale);
   kit::set_fullscreen(e.kit, false);
   kit::set_window_caption(e.kit, s.game_title);
+  // The magnification filter: the option, else the registry's value, else
+  // smooth; a value that names no filter keeps the smooth one.
+  std::string filter_name = e.options.scale_filter;
+  if (filter_name.empty())
+    filter_name = kit::registry_read(e.registry, kInstallKey, kInstallSection, "SCALE_FILTER", "");
+  kit::ScaleFilter filter = kit::ScaleFilter::Linear;
+  if (!filter_name.empty() && !kit::parse_scale_filter(filter_name, filter)) filter = kit::ScaleFilter::Linear;
+  kit::set_scale_filter(e.kit, filter);
 }
 
 void restore_window_mode(Engine& e) {

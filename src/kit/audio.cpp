@@ -2,6 +2,7 @@
 #include "kit/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,27 @@ SDL_AudioDeviceID open_device(KitAudio& audio) {
   return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
+// The ALSA library prints every failure on stderr unless told otherwise: on
+// a machine without a sound card SDL's attempt to open the default device
+// fills the player's terminal with eight lines of it before the engine goes
+// on silently. SDL loads the library itself (by the same name, so the same
+// copy); loaded here first, it is given an error handler that says nothing.
+// Without the library there is nothing to quiet.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa_errors() {
+  [[maybe_unused]] static const bool quieted = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return set_handler != nullptr && set_handler(&ignore_alsa_error) == 0;  // the library stays loaded
+  }();
+}
+
 bool start_subsystem(KitAudio& audio) {
+  quiet_alsa_errors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audio.subsystem_started = true;
   return true;

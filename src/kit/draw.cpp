@@ -275,10 +275,16 @@ struct Target {
   bool opaque = false;
 };
 
+// Every draw and read goes through here, so that frame reuse hears of it:
+// the back buffer used other than by a kept call, or a drawable drawn into.
 Target current_target(Kit& kit) {
-  if (kit.draw.target == kBackBuffer) return {&kit.back_buffer, true};
+  if (kit.draw.target == kBackBuffer) {
+    back_buffer_touched(kit);
+    return {&kit.back_buffer, true};
+  }
   Drawable* drawable = find_drawable(kit, kit.draw.target);
   if (drawable == nullptr || drawable->is_rule) return {};
+  drawable_touched(kit, *drawable, kit.draw.target);
   return {&drawable->image, drawable->opaque};
 }
 
@@ -359,7 +365,9 @@ int make_drawable(Kit& kit, int image_handle) {
 
 int make_drawable(Kit& kit, const Image& image) {
   if (!usable_source(image)) return kNoHandle;
-  return store_drawable(kit.drawables, picture_drawable(image));
+  Drawable drawable = picture_drawable(image);
+  drawable.version = ++kit.frames.versions;
+  return store_drawable(kit.drawables, std::move(drawable));
 }
 
 int make_screen_drawable(Kit& kit, int width, int height) {
@@ -371,25 +379,33 @@ int make_screen_drawable(Kit& kit, int width, int height) {
   drawable.image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                0xFF000000u);
   drawable.opaque = true;
+  drawable.version = ++kit.frames.versions;
   return store_drawable(kit.drawables, std::move(drawable));
 }
 
 int make_rule_drawable(Kit& kit, const Image& indexed_mask) {
   if (!usable_source(indexed_mask)) return kNoHandle;
-  return store_drawable(kit.drawables, rule_drawable(indexed_mask));
+  Drawable drawable = rule_drawable(indexed_mask);
+  drawable.version = ++kit.frames.versions;
+  return store_drawable(kit.drawables, std::move(drawable));
 }
 
 void update_drawable(Kit& kit, int drawable_handle, const Image& image) {
   Drawable* drawable = find_drawable(kit, drawable_handle);
   if (drawable == nullptr || !usable_source(image)) return;
+  drawable_touched(kit, *drawable, drawable_handle);
+  std::uint64_t version = drawable->version;
   if (drawable->is_rule)
     *drawable = rule_drawable(image);
   else
     copy_into_drawable(image, *drawable);
+  drawable->version = version;
 }
 
 void delete_drawable(Kit& kit, int drawable_handle) {
-  if (find_drawable(kit, drawable_handle) == nullptr) return;
+  Drawable* drawable = find_drawable(kit, drawable_handle);
+  if (drawable == nullptr) return;
+  drawable_touched(kit, *drawable, drawable_handle);
   auto slot = static_cast<std::size_t>(drawable_handle);
   kit.drawables.slots[slot] = Drawable{};
   kit.drawables.used[slot] = false;
@@ -397,6 +413,7 @@ void delete_drawable(Kit& kit, int drawable_handle) {
 }
 
 void delete_all_drawables(Kit& kit) {
+  forget_shown_frame(kit);
   kit.drawables.slots.clear();
   kit.drawables.used.clear();
   kit.draw.target = kBackBuffer;
@@ -439,6 +456,7 @@ void set_blend(Kit& kit, Blend blend, int opacity) {
 }
 
 void clear_target(Kit& kit) {
+  if (keep_draw(kit, {.kind = DrawCall::Kind::Clear})) return;
   Target target = current_target(kit);
   if (target.image == nullptr) return;
   fill_image(*target.image, 0xFF000000u);
@@ -451,6 +469,8 @@ void clear_target(Kit& kit) {
 // Draws.
 
 void draw_image(Kit& kit, int x, int y, int drawable_handle, bool use_alpha) {
+  if (keep_draw(kit, {.kind = DrawCall::Kind::Image, .use_alpha = use_alpha, .drawable = drawable_handle, .v = {x, y}}))
+    return;
   Drawable* drawable = find_drawable(kit, drawable_handle);
   if (drawable == nullptr) return;
   draw_span(kit, {x, y, 0, 0, drawable->image.width, drawable->image.height}, drawable_handle,
@@ -460,6 +480,9 @@ void draw_image(Kit& kit, int x, int y, int drawable_handle, bool use_alpha) {
 void draw_image_part(Kit& kit, int x, int y, int src_x, int src_y, int width, int height,
                      int drawable_handle, bool use_alpha) {
   if (width <= 0 || height <= 0) return;
+  if (keep_draw(kit, {.kind = DrawCall::Kind::Part, .use_alpha = use_alpha, .drawable = drawable_handle,
+                      .v = {x, y, src_x, src_y, width, height}}))
+    return;
   draw_span(kit, {x, y, src_x, src_y, width, height}, drawable_handle, use_alpha);
 }
 
@@ -468,6 +491,9 @@ void draw_image_part(Kit& kit, int x, int y, int src_x, int src_y, int width, in
 // a reversed rectangle (x2 < x1 or y2 < y1) mirrors the picture.
 void draw_stretched(Kit& kit, int x1, int y1, int x2, int y2, int drawable_handle,
                     bool use_alpha) {
+  if (keep_draw(kit, {.kind = DrawCall::Kind::Stretched, .use_alpha = use_alpha, .drawable = drawable_handle,
+                      .v = {x1, y1, x2, y2}}))
+    return;
   Target target = current_target(kit);
   Drawable* drawable = find_drawable(kit, drawable_handle);
   if (!target_ok(target.image) || !drawable_pixels_ok(drawable) || x1 == x2 || y1 == y2) return;
@@ -560,6 +586,7 @@ void copy_target_rect(Kit& kit, int x1, int y1, int x2, int y2, int drawable_han
   Target target = current_target(kit);
   Drawable* drawable = find_drawable(kit, drawable_handle);
   if (!target_ok(target.image) || !drawable_pixels_ok(drawable)) return;
+  drawable_touched(kit, *drawable, drawable_handle);
   Image& into = drawable->image;
   // The rectangle is read from the target; what lies outside it is left as it was.
   Span s{0, 0, x1, y1, x2 - x1, y2 - y1};
@@ -575,6 +602,7 @@ void copy_target_rect(Kit& kit, int x1, int y1, int x2, int y2, int drawable_han
 }
 
 void fill_rect(Kit& kit, int x1, int y1, int x2, int y2, std::uint32_t rgb) {
+  if (keep_draw(kit, {.kind = DrawCall::Kind::Fill, .v = {x1, y1, x2, y2, static_cast<int>(rgb)}})) return;
   Target target = current_target(kit);
   if (!target_ok(target.image)) return;
   int left = std::max(x1, 0), top = std::max(y1, 0);

@@ -30,6 +30,7 @@ void size_back_buffer(Kit& kit) {
       buffer.pixels.size() == static_cast<std::size_t>(buffer.width) * buffer.height) {
     return;
   }
+  forget_shown_frame(kit);
   buffer = Image{};
   buffer.width = kit.display.width;
   buffer.height = kit.display.height;
@@ -104,6 +105,7 @@ void shutdown(Kit& kit) {
 int set_graphics_mode(Kit& kit, int width, int height, int bits) {
   if (!valid_image_size(width, height)) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
+  forget_shown_frame(kit);
   DisplayState previous = kit.display;
   Image previous_buffer = kit.back_buffer;
   kit.display.width = width;
@@ -129,6 +131,19 @@ void set_window_scale(Kit& kit, double scale) {
   if (!std::isfinite(scale) || scale <= 0) return;
   kit.display.scale = std::clamp(scale, kMinScale, kMaxScale);
   apply_quietly(kit);
+}
+
+void set_scale_filter(Kit& kit, ScaleFilter filter) {
+  kit.display.scale_filter = filter;
+  apply_quietly(kit);
+}
+
+bool parse_scale_filter(std::string_view text, ScaleFilter& out) {
+  if (text == "linear") out = ScaleFilter::Linear;
+  else if (text == "nearest") out = ScaleFilter::Nearest;
+  else if (text == "integer") out = ScaleFilter::Integer;
+  else return false;
+  return true;
 }
 
 double window_scale(Kit& kit) {
@@ -220,9 +235,15 @@ int process_messages(Kit& kit) { return live(kit) ? kit.platform->pump(kit) : -1
 int now_ms(Kit& kit) { return kit.platform ? kit.platform->now_ms() : 0; }
 
 void present(Kit& kit) {
+  const bool reused = finish_frame(kit);
   size_back_buffer(kit);
   if (kit.on_present) kit.on_present(kit.back_buffer);
-  if (live(kit)) kit.platform->present(kit, kit.back_buffer);
+  if (!live(kit)) return;
+  FrameChanges changes;
+  // A reused frame is the one handed over last time: nothing changed.
+  if (kit.platform->shows_changes_only())
+    changes = reused ? FrameChanges{false, {}} : take_frame_changes(kit.shown, kit.back_buffer);
+  kit.platform->present(kit, kit.back_buffer, changes);
 }
 
 // ---------------------------------------------------------------------------

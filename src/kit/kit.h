@@ -36,6 +36,7 @@ struct Drawable {
   Image image;          // pixels as drawn (32-bit); rule images keep levels in `image.index`
   bool is_rule = false;
   bool opaque = false;  // every alpha byte is 0xFF, so an opaque draw may copy whole rows
+  std::uint64_t version = 0;  // new for every change of its pixels through the kit (frame reuse)
 };
 
 struct DrawableTable {
@@ -127,6 +128,11 @@ struct DisplayMode {
 
 enum class WindowStyle { Framed, Borderless };
 
+// How the picture is magnified into the window: smoothly, by repeating
+// pixels, or by repeating them a whole number of times (the largest that
+// fits; black bars around the rest).
+enum class ScaleFilter { Linear, Nearest, Integer };
+
 struct DisplayState {
   int width = 640, height = 480, bits = 32;  // the graphics mode: size of the back buffer
   bool fullscreen = false;
@@ -135,6 +141,51 @@ struct DisplayState {
   bool resizable = true;
   bool cursor_visible = true;
   std::string caption;         // Shift_JIS
+  ScaleFilter scale_filter = ScaleFilter::Linear;
+};
+
+// ---------------------------------------------------------------------------
+// What changed in the back buffer since the frame last handed to a backend
+// that shows only changes (kit/frame_changes.cpp).
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+struct FrameChanges {
+  bool whole = true;             // the first frame or a new size: everything is new
+  std::vector<PixelRect> rects;  // otherwise the changed areas; none when nothing changed
+};
+
+// ---------------------------------------------------------------------------
+// Frame reuse (kit/frame_reuse.cpp). While `enabled`, the simple draws into
+// the back buffer (clear, image, image part, stretched image, filled box) are
+// kept as calls and drawn at the present, unless they are the very calls that
+// drew the back buffer as it stands, from the same drawables unchanged: the
+// frame is then already there. Any other touch of the back buffer draws what
+// is kept first and makes that frame one to draw; so does a change of a
+// drawable a kept call reads.
+struct DrawCall {
+  enum class Kind : std::uint8_t { Clear, Image, Part, Stretched, Fill } kind = Kind::Clear;
+  Blend blend = Blend::None;
+  int opacity = 255;
+  bool use_alpha = false;
+  int drawable = -1;
+  std::uint64_t version = 0;  // the drawable's, when the call was made
+  int v[6] = {};              // the call's numbers in order (positions, sizes, colour)
+  bool operator==(const DrawCall&) const = default;
+};
+
+struct FrameRecord {
+  bool enabled = false;
+  bool replaying = false;         // the kept calls are being drawn
+  std::vector<DrawCall> calls;    // this frame's kept draws
+  std::size_t drawn = 0;          // how many of them were drawn already
+  bool touched = false;           // something else used the back buffer this frame
+  std::vector<DrawCall> shown;    // the calls that drew the back buffer as it stands
+  bool shown_valid = false;       // ... and they alone did (their first covers it whole)
+  bool reused = false;            // the last present reused the frame before
+  std::uint64_t versions = 0;     // the last drawable version handed out
 };
 
 // ---------------------------------------------------------------------------
@@ -155,6 +206,8 @@ struct Kit {
   std::function<void()> on_restore;  // called after all drawables were lost
   std::function<void(const Image& frame)> on_present;  // sees every presented frame
   Reporter reporter;  // bad data and script errors (kit/report.h)
+  Image shown;        // the last frame handed to a backend that shows only changes
+  FrameRecord frames;  // frame reuse
   bool initialised = false;
 
   Kit();
@@ -176,6 +229,9 @@ int set_graphics_mode(Kit&, int width, int height, int bits = 32);  // 0 ok, -1 
 int set_fullscreen(Kit&, bool fullscreen);                          // 0 ok, -1 failure
 void set_window_style(Kit&, WindowStyle);
 void set_window_scale(Kit&, double scale);
+void set_scale_filter(Kit&, ScaleFilter);
+// "linear", "nearest" or "integer"; false for anything else.
+bool parse_scale_filter(std::string_view text, ScaleFilter& out);
 double window_scale(Kit&);  // current magnification (changes when the user drags the frame)
 void set_window_position(Kit&, int x, int y);
 void set_resizable(Kit&, bool);

@@ -105,6 +105,30 @@ bool text_input_wanted(Kit&);
 InputField* typing_field(Kit&);
 
 // ---------------------------------------------------------------------------
+// Frame changes (frame_changes.cpp). Compares `frame` with `shown` row by
+// row and returns the changed areas, then brings `shown` up to date with
+// them. Changed rows close together share one rectangle, as wide as the
+// widest change among them; a size change makes the whole frame new.
+FrameChanges take_frame_changes(Image& shown, const Image& frame);
+
+// ---------------------------------------------------------------------------
+// Frame reuse (frame_reuse.cpp; the record is in kit.h).
+// True when the draw goes into `kit.frames.calls` instead of the back buffer.
+bool keep_draw(Kit&, DrawCall call);
+// Draws the kept calls not drawn yet.
+void draw_kept(Kit&);
+// The back buffer is about to be drawn or read other than by a kept call.
+void back_buffer_touched(Kit&);
+// A drawable's pixels are about to change: a kept call that reads it is
+// drawn first, and the drawable gets a new version.
+void drawable_touched(Kit&, Drawable&, int handle);
+// The back buffer was replaced (a new graphics mode, lost drawables).
+void forget_shown_frame(Kit&);
+// Ends the frame at the present: true when the back buffer already holds
+// it; otherwise what was kept is drawn.
+bool finish_frame(Kit&);
+
+// ---------------------------------------------------------------------------
 // UTF-8 decoding (font.cpp): the next code point at `pos`, advancing it;
 // U+FFFD for a malformed sequence.
 std::uint32_t next_code_point(std::string_view utf8, std::size_t& pos);

@@ -17,7 +17,12 @@ class Platform {
   virtual void close(Kit&) = 0;
   // Pump events into kit.input (and the menu and input fields); -1 when closed.
   virtual int pump(Kit&) = 0;
-  virtual void present(Kit&, const Image& frame) = 0;
+  // Shows `frame`; `changes` tells what differs from the frame presented
+  // before (always `whole` unless `shows_changes_only`).
+  virtual void present(Kit&, const Image& frame, const FrameChanges& changes) = 0;
+  // True when the backend uploads only what changed and skips a present
+  // that changes nothing: the kit then works out the changes for it.
+  virtual bool shows_changes_only() const { return false; }
   virtual int now_ms() = 0;
   // Display changes already recorded in kit.display; the backend applies them.
   virtual int apply_display(Kit&) = 0;  // 0 ok, -1 the mode cannot be set

@@ -28,6 +28,10 @@ WindowLayout layout_window(const Kit& kit, int window_width, int window_height) 
   layout.window_height = window_height;
   layout.bar = menu_bar_pixels(kit);
   layout.fit = fitted_scale(kit, window_width, window_height);
+  // Whole multiples only: the largest that fits, never below the picture's
+  // own size unless the window is smaller than that.
+  if (kit.display.scale_filter == ScaleFilter::Integer && layout.fit >= 1.0)
+    layout.fit = std::floor(layout.fit + 1e-9);
   layout.picture_width = static_cast<int>(std::lround(kit.display.width * layout.fit));
   layout.picture_height = static_cast<int>(std::lround(kit.display.height * layout.fit));
   int area_height = std::max(0, window_height - layout.bar);

@@ -1,5 +1,6 @@
 // Start-up of the sound channels and their work in every frame.
 #include <algorithm>
+#include <cstdio>
 
 #include "core/engine.h"
 #include "sound/sound.h"
@@ -59,7 +60,12 @@ void init_sound(Engine& e, SoundDevice device) {
   system_variable(e.vars, kCurrentMusic) = 0;
   s.window_active = kit::window_active(e.kit);
   // Without a device everything still runs: sounds load and "play" silently.
-  if (device == SoundDevice::Open) kit::open_audio(e.kit);
+  if (device != SoundDevice::Open) return;
+  const bool opened = kit::open_audio(e.kit) == 0;
+  // No sound card and no sound server: the dummy driver keeps the sound
+  // running unheard. Only a developer is told.
+  if (e.options.debug && (!opened || kit_audio(e).driver == "dummy"))
+    std::fprintf(stderr, "quor: no sound output was found (no sound card or sound server); the game plays silently\n");
 }
 
 void sound_frame(Engine& e) {

@@ -33,7 +33,9 @@ class LateClock : public kit::Platform {
 
   int open(kit::Kit& kit) override { return inner_->open(kit); }
   void close(kit::Kit& kit) override { inner_->close(kit); }
-  void present(kit::Kit& kit, const kit::Image& frame) override { inner_->present(kit, frame); }
+  void present(kit::Kit& kit, const kit::Image& frame, const kit::FrameChanges& changes) override {
+    inner_->present(kit, frame, changes);
+  }
   int apply_display(kit::Kit& kit) override { return inner_->apply_display(kit); }
   void set_window_position(kit::Kit& kit, int x, int y) override { inner_->set_window_position(kit, x, y); }
   void set_window_icon(kit::Kit& kit, const kit::Image& icon) override { inner_->set_window_icon(kit, icon); }

@@ -3,12 +3,15 @@
 // dropped files, the inactive window and the window-size menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/input.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
 #include "player/backlog.h"
 #include "text/choices.h"
 #include "kit/audio.h"
+#include "kit/kit_internal.h"
 #include "support/paths.h"
 #include "text/text_rig.h"
 
@@ -213,6 +216,72 @@ TEST_F(Input, QuickButtonInTheChoiceRunsInsteadOfChoosing) {
   const ChoiceItem& first = rig.e.choices.items[0];
   EXPECT_TRUE(click(first.x1 + 5, first.y1 + 5));
   EXPECT_EQ(rig.e.state.scene_mode, kSceneStory);
+}
+
+// The window shows the picture magnified and the pointer is mapped back
+// through the same layout: under every filter and magnification the quick
+// button is hovered exactly at the window pixels that start on it (surface
+// pixel x covers window pixels from x * fit up to (x + 1) * fit).
+TEST_F(Input, QuickButtonHitsExactlyUnderEveryScaleFilterAndMagnification) {
+  rig.sys(kWindowShownVariable) = 1;
+  rig.e.state.already_read = 1;
+  rig.run_script("@SELECT\n{\n<a\n<b\n}\n@CLICK\n", 1);
+  end_transition(rig.e);
+  auto hovers_at = [&](int x, int y) {
+    mouse(x, y, 0);
+    frame();
+    return rig.e.window.hovered_button == 1;
+  };
+  // The button's surface rectangle, found by the pointer itself.
+  int x1 = 0, y1 = 0;
+  while (x1 < 200 && !hovers_at(x1, 325)) ++x1;
+  int x2 = x1, y2 = 0;
+  while (hovers_at(x2, 325)) ++x2;
+  const int middle_x = (x1 + x2) / 2;
+  while (y1 < rig.kit.display.height && !hovers_at(middle_x, y1)) ++y1;
+  for (y2 = y1; hovers_at(middle_x, y2);) ++y2;
+  ASSERT_LT(x1, x2);
+  ASSERT_LT(y1, y2);
+  const int middle_y = (y1 + y2) / 2;
+
+  for (kit::ScaleFilter filter : {kit::ScaleFilter::Linear, kit::ScaleFilter::Nearest, kit::ScaleFilter::Integer}) {
+    for (double magnification : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(::testing::Message() << "filter " << static_cast<int>(filter) << " at " << magnification);
+      kit::set_scale_filter(rig.kit, filter);
+      kit::set_window_scale(rig.kit, magnification);
+      int width = 0, height = 0;
+      kit::requested_window_size(rig.kit, width, height);
+      const kit::WindowLayout layout = kit::layout_window(rig.kit, width, height);
+      const double fit = filter == kit::ScaleFilter::Integer ? std::floor(magnification) : magnification;
+      ASSERT_DOUBLE_EQ(layout.fit, fit);
+      // Centred, with black bars where the whole multiple leaves room.
+      EXPECT_EQ(layout.picture_x, (width - layout.picture_width) / 2);
+      EXPECT_EQ(layout.picture_width, static_cast<int>(std::lround(rig.kit.display.width * fit)));
+      auto window_hovers = [&](int wx, int wy) {
+        kit::PointerEvent event;
+        event.window_x = wx;
+        event.window_y = wy;
+        kit::window_to_surface(layout, wx, wy, event.x, event.y);
+        kit::deliver_mouse_move(rig.kit, event);
+        frame();
+        return rig.e.window.hovered_button == 1;
+      };
+      auto on_button = [&](int w, int picture_at, int first, int end) {
+        double start = w - picture_at;
+        return start >= first * fit && start < end * fit;
+      };
+      const int row = layout.picture_y + static_cast<int>(middle_y * fit);
+      const int column = layout.picture_x + static_cast<int>(middle_x * fit);
+      int left = layout.picture_x + static_cast<int>(std::floor(x1 * fit)) - 2;
+      int right = layout.picture_x + static_cast<int>(std::ceil(x2 * fit)) + 2;
+      for (int wx = left; wx <= right; ++wx)
+        EXPECT_EQ(window_hovers(wx, row), on_button(wx, layout.picture_x, x1, x2)) << "window x " << wx;
+      int top = layout.picture_y + static_cast<int>(std::floor(y1 * fit)) - 2;
+      int bottom = layout.picture_y + static_cast<int>(std::ceil(y2 * fit)) + 2;
+      for (int wy = top; wy <= bottom; ++wy)
+        EXPECT_EQ(window_hovers(column, wy), on_button(wy, layout.picture_y, y1, y2)) << "window y " << wy;
+    }
+  }
 }
 
 TEST_F(Input, NameEntryDialogSwallowsEveryKey) {

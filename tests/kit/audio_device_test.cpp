@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "kit/audio.h"
 #include "kit/kit.h"
@@ -83,6 +87,36 @@ TEST(AudioDevice, AnUnusableDriverFallsBackToTheDummyOne) {
   ASSERT_EQ(open_audio(audio), 0);
   EXPECT_EQ(audio.driver, "dummy");
   // the record closes its device itself when it goes away
+}
+
+// What a piece of code printed on stderr (fd 2, where C libraries write).
+std::string stderr_of(const std::function<void()>& run) {
+  const auto file = test::fresh_temp_dir("audio_stderr") / "stderr.txt";
+  std::fflush(stderr);
+  int saved = dup(2);
+  int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(into, 2);
+  close(into);
+  run();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A machine without a sound card: the ALSA library fails to find the card
+// and would print its complaints; the player sees nothing and the engine
+// goes on on the dummy driver.
+TEST(AudioDevice, NoSoundCardStartsSilentlyOnTheDummyDriver) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("ALSA_CARD", "quor_no_such_card");
+  ScopedEnv pcm_card("ALSA_PCM_CARD", "quor_no_such_card");
+  KitAudio audio;
+  std::string printed = stderr_of([&] { ASSERT_EQ(open_audio(audio), 0); });
+  if (audio.driver == "alsa") GTEST_SKIP() << "ALSA opened a device here in spite of the missing card";
+  EXPECT_EQ(audio.driver, "dummy");
+  EXPECT_EQ(printed, "");
 }
 
 TEST(AudioDevice, TheCallbackWritesWhatTheMixerMixed) {

@@ -12,6 +12,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +219,83 @@ TEST_F(RealDisplay, WindowMaximisedFullScreenAndBack) {
   EXPECT_TRUE(kit::menu_has(w.kit, kit::sjis("最大化")));
   SDL_GetWindowPosition(w.window, &x, &y);
   EXPECT_TRUE(shows_game_at(w, x, y + 20, x + kGameWidth, y + 20 + kGameHeight));
+}
+
+// The drawing-surface point the engine reads with the mouse at a window
+// pixel, once SDL has seen the mouse there.
+bool surface_point_at(RealWindow& w, int window_x, int window_y, int& x, int& y) {
+  SDL_WarpMouseInWindow(w.window, window_x, window_y);
+  bool arrived = w.settle([&] {
+    int at_x = -1, at_y = -1;
+    SDL_GetMouseState(&at_x, &at_y);
+    return at_x == window_x && at_y == window_y;
+  });
+  x = w.kit.input.mouse_x;
+  y = w.kit.input.mouse_y;
+  return arrived;
+}
+
+// Sharp scaling as the server shows it: at magnification 1.5 the integer
+// filter shows the picture at 1x in the middle of black bars, and at 2 the
+// nearest filter repeats surface column 1 in window columns 2 and 3; the
+// mouse reads the same surface pixels the window shows. (The window is
+// taller than the 720-line screen: only what the screen shows is checked.)
+TEST_F(RealDisplay, SharpScalingShowsWholePixelsAndTheMouseReadsThem) {
+  constexpr std::uint32_t kLineColour = 0xE0E020;
+  auto draw_line = [&] {
+    kit::set_draw_target(w.kit, kit::kBackBuffer);
+    kit::set_blend(w.kit, kit::Blend::None, 255);
+    kit::fill_rect(w.kit, 1, 0, 2, kGameHeight, kLineColour);
+  };
+  ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
+
+  kit::set_scale_filter(w.kit, kit::ScaleFilter::Integer);
+  kit::set_window_scale(w.kit, 1.5);
+  ASSERT_TRUE(w.settle([&] { return w.sized(960, 720 + 20); }));
+  kit::WindowLayout layout = w.layout();
+  EXPECT_DOUBLE_EQ(layout.fit, 1.0);
+  EXPECT_EQ(layout.picture_x, 160);
+  EXPECT_EQ(layout.picture_y, 20 + 120);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w.window, &x, &y);
+  EXPECT_TRUE(shows_game_at(w, x + 160, y + 140, x + 800, std::min(y + 620, kDesktopHeight)));
+  struct Point {
+    int window_x, window_y, x, y;
+  };
+  for (Point p : {Point{160, 140, 0, 0}, Point{159, 139, -1, -1}, Point{799, 579, 639, 439}, Point{800, 580, 640, 440}}) {
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(surface_point_at(w, p.window_x, p.window_y, sx, sy)) << "window " << p.window_x << "," << p.window_y;
+    EXPECT_EQ(sx, p.x) << "window " << p.window_x << "," << p.window_y;
+    EXPECT_EQ(sy, p.y) << "window " << p.window_x << "," << p.window_y;
+  }
+
+  kit::set_scale_filter(w.kit, kit::ScaleFilter::Nearest);
+  kit::set_window_scale(w.kit, 2.0);
+  ASSERT_TRUE(w.settle([&] { return w.sized(1280, 960 + 20); }));
+  test::PixelBox line;
+  bool shown = false;
+  for (int round = 0; round < 50 && !shown; ++round) {
+    w.draw_game();
+    draw_line();
+    kit::present(w.kit);
+    kit::process_messages(w.kit);
+    test::ScreenGrab grab;
+    if (!test::grab_screen(grab)) continue;
+    line = test::box_of_colour(grab, kLineColour);
+    shown = line.width() > 0;
+  }
+  ASSERT_TRUE(shown) << "the line is not on the screen";
+  SDL_GetWindowPosition(w.window, &x, &y);
+  EXPECT_EQ(line.x1 - x, 2);
+  EXPECT_EQ(line.x2 - x, 4);
+  for (int column = line.x1 - x - 1; column <= line.x2 - x; ++column) {
+    int sx = 0, sy = 0;
+    w.draw_game();
+    draw_line();
+    ASSERT_TRUE(surface_point_at(w, column, 300, sx, sy));
+    bool on_line = column >= line.x1 - x && column < line.x2 - x;
+    EXPECT_EQ(sx == 1, on_line) << "window column " << column << " reads surface x " << sx;
+  }
 }
 
 TEST_F(RealDisplay, FullScreenAtAModeTheServerLacksFallsBackToTheWindow) {

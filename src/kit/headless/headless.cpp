@@ -43,7 +43,7 @@ class HeadlessPlatform final : public Platform {
     return 0;
   }
 
-  void present(Kit& kit, const Image&) override {
+  void present(Kit& kit, const Image&, const FrameChanges&) override {
     ++presented_;
     long long next = last_present_ + options_.ms_per_frame;
     now_ = std::max(now_, next);

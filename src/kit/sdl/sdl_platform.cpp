@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -43,17 +45,49 @@ int button_bit(Uint8 sdl_button) {
   }
 }
 
-// Streams an image into a texture of the same size, remaking it when the size changes.
-bool upload(SDL_Renderer* renderer, SDL_Texture*& texture, const Image& image) {
+// A streaming texture of the image's size, remade when the size changed;
+// `fresh` tells that it holds nothing yet.
+bool fit_texture(SDL_Renderer* renderer, SDL_Texture*& texture, const Image& image, bool& fresh) {
   int width = 0, height = 0;
   if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-  if (texture == nullptr || width != image.width || height != image.height) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                image.width, image.height);
-    if (texture == nullptr) return false;
-  }
+  fresh = texture == nullptr || width != image.width || height != image.height;
+  if (!fresh) return true;
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image.width,
+                              image.height);
+  return texture != nullptr;
+}
+
+// Streams a whole image into a texture of its size.
+bool upload(SDL_Renderer* renderer, SDL_Texture*& texture, const Image& image) {
+  bool fresh = false;
+  if (!fit_texture(renderer, texture, image, fresh)) return false;
   return SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) == 0;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// True for an OpenGL renderer whose GL draws on the processor (Mesa's
+// software drivers, as on a machine without a GPU or under Xvfb): it spends
+// several times the processor time of SDL's own software renderer on every
+// present, and its vertical-blank wait is not real. A renderer the player
+// chose through SDL_RENDER_DRIVER is kept.
+bool drawn_by_software_gl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (text.find(software) != std::string_view::npos) return true;
+  return false;
 }
 
 void destroy(SDL_Texture*& texture) {
@@ -85,6 +119,12 @@ class SdlPlatform final : public Platform {
     window_ = SDL_CreateWindow(sjis_to_utf8(kit.display.caption).c_str(), x, y, width, height, flags);
     if (window_ == nullptr) return -1;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ != nullptr && drawn_by_software_gl(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      // Its window surface is then the server's own, not one more GL texture.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
       close_window();
@@ -95,6 +135,7 @@ class SdlPlatform final : public Platform {
     refresh_ = std::max(1, refresh_rate());
     closed_ = false;
     pads_.start();  // controllers connected now are reported as added by the first pump
+    show_all_ = true;
     SDL_StopTextInput();  // SDL starts with text input on; only an input field wants it
     text_input_on_ = false;
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
@@ -125,22 +166,14 @@ class SdlPlatform final : public Platform {
     return closed_ ? -1 : 0;
   }
 
-  void present(Kit& kit, const Image& frame) override {
-    if (renderer_ == nullptr) return;
-    if (menu_bar_pixels(kit) != bar_shown_) apply_display(kit);  // the bar came or went
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    WindowLayout layout = layout_window(kit, width, height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (upload(renderer_, picture_, frame)) {
-      SDL_Rect to{layout.picture_x, layout.picture_y, layout.picture_width, layout.picture_height};
-      SDL_RenderCopy(renderer_, picture_, nullptr, &to);
-    }
-    draw_menu(kit, layout);
-    SDL_RenderPresent(renderer_);
+  // Uploads what changed and presents only when the window would show
+  // something new; either way the frame is paced.
+  void present(Kit& kit, const Image& frame, const FrameChanges& changes) override {
+    if (renderer_ != nullptr) show(kit, frame, changes);
     pace_frames();
   }
+
+  bool shows_changes_only() const override { return true; }
 
   int now_ms() override {
     auto elapsed = std::chrono::steady_clock::now() - start_;
@@ -165,6 +198,7 @@ class SdlPlatform final : public Platform {
     }
     bar_shown_ = menu_bar_pixels(kit);
     refresh_ = std::max(1, refresh_rate());
+    show_all_ = true;
     SDL_SetWindowTitle(window_, sjis_to_utf8(kit.display.caption).c_str());
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     return 0;
@@ -293,9 +327,7 @@ class SdlPlatform final : public Platform {
   }
 
   void close_window() {
-    destroy(picture_);
-    destroy(bar_texture_);
-    destroy(list_texture_);
+    lose_textures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -373,6 +405,8 @@ class SdlPlatform final : public Platform {
     switch (event.type) {
       case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT: handle_window(kit, event.window); break;
+      case SDL_RENDER_TARGETS_RESET: show_all_ = true; break;
+      case SDL_RENDER_DEVICE_RESET: lose_textures(); break;
       case SDL_MOUSEMOTION:
         deliver_mouse_move(kit, pointer(kit, event.motion.x, event.motion.y));
         break;
@@ -406,7 +440,16 @@ class SdlPlatform final : public Platform {
         deliver_focus(kit, false);
         pads_.forget_buttons();
         break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED: window_resized(kit, event.data1, event.data2); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        window_resized(kit, event.data1, event.data2);
+        show_all_ = true;
+        break;
+      // The window system may have lost what the window showed.
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED: show_all_ = true; break;
       default: break;
     }
   }
@@ -438,22 +481,99 @@ class SdlPlatform final : public Platform {
     }
   }
 
-  void draw_menu(Kit& kit, const WindowLayout& layout) {
-    if (layout.bar <= 0) return;
-    render_menu_bar(kit, bar_image_, layout.window_width);
-    if (upload(renderer_, bar_texture_, bar_image_)) {
+  // Shows the frame and the menu when either differs from what the window
+  // shows, or when the window must be drawn again whole.
+  void show(Kit& kit, const Image& frame, const FrameChanges& changes) {
+    if (menu_bar_pixels(kit) != bar_shown_) apply_display(kit);  // the bar came or went
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    WindowLayout layout = layout_window(kit, width, height);
+    bool menu_changed = render_menu(kit, layout);
+    bool picture_changed = upload_picture(kit, frame, changes);
+    if (!show_all_ && !menu_changed && !picture_changed) return;
+    // The renderer's buffer is undefined after a present: every one draws all.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (picture_ready_) {
+      SDL_Rect to{layout.picture_x, layout.picture_y, layout.picture_width, layout.picture_height};
+      SDL_RenderCopy(renderer_, picture_, nullptr, &to);
+    }
+    if (bar_texture_ != nullptr && layout.bar > 0) {
       SDL_Rect to{0, 0, bar_image_.width, bar_image_.height};
       SDL_RenderCopy(renderer_, bar_texture_, nullptr, &to);
     }
-    int x = 0, y = 0;
-    if (render_menu_list(kit, list_image_, x, y) && upload(renderer_, list_texture_, list_image_)) {
-      SDL_Rect to{x, y, list_image_.width, list_image_.height};
+    if (list_texture_ != nullptr && list_open_) {
+      SDL_Rect to{list_x_, list_y_, list_image_.width, list_image_.height};
       SDL_RenderCopy(renderer_, list_texture_, nullptr, &to);
     }
+    SDL_RenderPresent(renderer_);
+    show_all_ = false;
   }
 
-  // Presents come at most once per refresh period even when the renderer
-  // does not wait for the vertical blank (software rendering, Xvfb).
+  // Brings the picture's texture up to date: the changed areas only, or the
+  // whole frame when the texture is new or was lost; true when anything was
+  // uploaded.
+  bool upload_picture(Kit& kit, const Image& frame, const FrameChanges& changes) {
+    bool fresh = false;
+    if (!fit_texture(renderer_, picture_, frame, fresh)) {
+      picture_ready_ = false;
+      return false;
+    }
+    if (fresh || filter_shown_ != kit.display.scale_filter) {
+      bool sharp = kit.display.scale_filter != ScaleFilter::Linear;
+      SDL_SetTextureScaleMode(picture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      filter_shown_ = kit.display.scale_filter;
+    }
+    if (fresh || changes.whole || !picture_ready_) {
+      picture_ready_ = SDL_UpdateTexture(picture_, nullptr, frame.pixels.data(), frame.width * 4) == 0;
+      return true;
+    }
+    for (const PixelRect& area : changes.rects) {
+      SDL_Rect rect{area.x, area.y, area.width, area.height};
+      const std::uint32_t* first = frame.pixels.data() + static_cast<std::size_t>(area.y) * frame.width + area.x;
+      if (SDL_UpdateTexture(picture_, &rect, first, frame.width * 4) != 0) picture_ready_ = false;
+    }
+    return !changes.rects.empty();
+  }
+
+  // Draws the menu bar and its open list; true when either looks other than
+  // the window shows (their textures are then uploaded again).
+  bool render_menu(Kit& kit, const WindowLayout& layout) {
+    bar_scratch_ = Image{};
+    list_scratch_ = Image{};
+    int x = 0, y = 0;
+    bool open = false;
+    if (layout.bar > 0) {
+      render_menu_bar(kit, bar_scratch_, layout.window_width);
+      open = render_menu_list(kit, list_scratch_, x, y);
+    }
+    bool same_list = open == list_open_ && (!open || (x == list_x_ && y == list_y_ && same_pixels(list_scratch_, list_image_)));
+    if (same_pixels(bar_scratch_, bar_image_) && same_list && !show_all_) return false;
+    std::swap(bar_scratch_, bar_image_);
+    std::swap(list_scratch_, list_image_);
+    list_open_ = open;
+    list_x_ = x;
+    list_y_ = y;
+    if (layout.bar > 0 && !upload(renderer_, bar_texture_, bar_image_)) destroy(bar_texture_);
+    if (open && !upload(renderer_, list_texture_, list_image_)) destroy(list_texture_);
+    return true;
+  }
+
+  // After a device loss (or with the window) the textures are gone: the next
+  // present makes and fills them again.
+  void lose_textures() {
+    destroy(picture_);
+    destroy(bar_texture_);
+    destroy(list_texture_);
+    picture_ready_ = false;
+    bar_image_ = list_image_ = Image{};
+    list_open_ = false;
+    show_all_ = true;
+  }
+
+  // Frames come at most once per refresh period, presented or not, even when
+  // the renderer does not wait for the vertical blank (software rendering,
+  // Xvfb): the rest of the period is slept, never spun.
   void pace_frames() {
     using namespace std::chrono;
     auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / refresh_));
@@ -472,7 +592,13 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;
   SDL_Texture* bar_texture_ = nullptr;
   SDL_Texture* list_texture_ = nullptr;
-  Image bar_image_, list_image_;
+  Image bar_image_, list_image_;      // what the bar and list textures hold
+  Image bar_scratch_, list_scratch_;  // the menu drawn for this frame
+  bool list_open_ = false;
+  int list_x_ = 0, list_y_ = 0;
+  bool picture_ready_ = false;  // the picture texture holds the last frame
+  bool show_all_ = true;        // the next present draws the window whole
+  ScaleFilter filter_shown_ = ScaleFilter::Linear;  // the picture texture's
   bool video_started_ = false;
   bool closed_ = false;
   bool text_input_on_ = false;
