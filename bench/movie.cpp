@@ -86,7 +86,7 @@ class RealClock : public kit::Platform {
   int open(kit::Kit&) override { return 0; }
   void close(kit::Kit&) override {}
   int pump(kit::Kit&) override { return 0; }
-  void present(kit::Kit&, const kit::Image&) override {}
+  void present(kit::Kit&, const kit::Image&, const kit::FrameChanges&) override {}
   int now_ms() override {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start_).count());

@@ -171,7 +171,7 @@ class HandClock : public Platform {
   int open(Kit&) override { return 0; }
   void close(Kit&) override {}
   int pump(Kit&) override { return 0; }
-  void present(Kit&, const Image&) override {}
+  void present(Kit&, const Image&, const FrameChanges&) override {}
   int now_ms() override { return now.load(); }
   int apply_display(Kit&) override { return 0; }
   void set_window_position(Kit&, int, int) override {}
