@@ -51,6 +51,22 @@ double density_factor(const DensityReading& reading) {
   return clamped(std::floor((ratio + kDpiTolerance) * kSteps) / kSteps);
 }
 
+double xft_dpi(std::string_view resources) {
+  constexpr std::string_view kName = "Xft.dpi:";
+  std::size_t start = 0;
+  while (start < resources.size()) {
+    std::size_t end = std::min(resources.find('\n', start), resources.size());
+    std::string_view line = resources.substr(start, end - start);
+    start = end + 1;
+    if (line.substr(0, kName.size()) != kName) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    return positive_decimal(line).value_or(0.0);
+  }
+  return 0;
+}
+
 double density_scale(Kit& kit) { return kit.platform ? kit.platform->density_scale() : kMinDensity; }
 
 }  // namespace quor::kit

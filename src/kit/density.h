@@ -36,6 +36,11 @@ struct DensityReading {
 
 double density_factor(const DensityReading&);
 
+// The dpi the X desktop chose: the "Xft.dpi" line of the server's resource
+// text (desktops set it when the player picks a scale); 0 when there is no
+// such line or its value is not a plain positive number.
+double xft_dpi(std::string_view resources);
+
 // The density of the display the window is on (or opens on): the SDL
 // backend reads the display and the environment once; the headless one
 // takes its options' dpi and no environment, so that runs repeat anywhere.

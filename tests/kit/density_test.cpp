@@ -80,6 +80,27 @@ TEST(Density, FactorFromTheDpiAndTheEnvironment) {
   }
 }
 
+TEST(Density, DesktopDpiFromTheXResources) {
+  struct Case {
+    const char* resources;
+    double dpi;
+  } cases[] = {
+      {"", 0},
+      {"Xft.dpi:\t192\n", 192},
+      {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+      {"Xft.dpi: 120", 120},          // no newline at the end
+      {"Xft.dpi:\t96 \r\n", 96},
+      {"Xft.dpi:\t120.5\n", 120.5},
+      {"Xft.dpiX:\t192\n", 0},       // another name
+      {"xterm*Xft.dpi:\t192\n", 0},  // another program's
+      {"Xft.dpi:\n", 0},
+      {"Xft.dpi:\tlarge\n", 0},
+      {"Xft.dpi:\t-192\n", 0},
+      {"Xft.dpi:\t0\n", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(xft_dpi(c.resources), c.dpi) << "'" << c.resources << "'";
+}
+
 // The headless display turns its dpi into the factor by the same rule and
 // reads no environment, so that a developer's GDK_SCALE changes no run.
 TEST(Density, HeadlessDisplayTakesItsDpiAndNotTheEnvironment) {

@@ -31,6 +31,7 @@
 #include "kit/kit_internal.h"
 #include "kit/sdl/keymap.h"
 #include "kit/sdl/pads.h"
+#include "kit/sdl/x11_dpi.h"
 #include "kit/sjis.h"
 
 namespace quor::kit {
@@ -311,14 +312,19 @@ class SdlPlatform final : public Platform {
     return video_started_;
   }
 
-  // SDL reports X11's Xft.dpi where it is set, else the dpi of the
-  // screen's measured size; the horizontal figure, or the diagonal one.
+  // The dpi, first found: on X11 the desktop's chosen Xft.dpi; the
+  // display's as SDL measures it (horizontal, else diagonal); on X11 the
+  // screen's as the server states it.
   double read_density() {
+    X11Dpi x11;
+    const char* driver = start_video() ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && std::string_view(driver) == "x11") x11 = read_x11_dpi();
+    double dpi = x11.chosen;
     int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : kDisplay;
     float diagonal = 0, across = 0;
-    double dpi = 0;
-    if (start_video() && SDL_GetDisplayDPI(display, &diagonal, &across, nullptr) == 0)
+    if (dpi <= 0 && start_video() && SDL_GetDisplayDPI(display, &diagonal, &across, nullptr) == 0)
       dpi = across > 0 ? across : diagonal;
+    if (dpi <= 0) dpi = x11.screen;
     return density_factor({dpi, environment("QUOR_SCALE"), environment("GDK_SCALE")});
   }
 
