@@ -23,8 +23,11 @@ bool all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// "D+" or "D+.D+", read as a positive number; anything else, or 0, is none.
-std::optional<double> positive_decimal(std::string_view text) {
+double clamped(double factor) { return std::clamp(factor, kMinDensity, kMaxDensity); }
+
+}  // namespace
+
+std::optional<double> plain_positive_decimal(std::string_view text) {
   std::size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
   if (!all_digits(whole)) return std::nullopt;
@@ -36,15 +39,11 @@ std::optional<double> positive_decimal(std::string_view text) {
   return value;
 }
 
-double clamped(double factor) { return std::clamp(factor, kMinDensity, kMaxDensity); }
-
-}  // namespace
-
 double density_factor(const DensityReading& reading) {
-  if (auto value = positive_decimal(reading.quor_scale))
+  if (auto value = plain_positive_decimal(reading.quor_scale))
     return clamped(std::round(*value * kSteps) / kSteps);
   if (all_digits(reading.gdk_scale)) {
-    if (auto value = positive_decimal(reading.gdk_scale)) return clamped(*value);
+    if (auto value = plain_positive_decimal(reading.gdk_scale)) return clamped(*value);
   }
   if (!std::isfinite(reading.dpi) || reading.dpi <= 0 || reading.dpi > kMaxTrustedDpi) return kMinDensity;
   double ratio = reading.dpi / kOrdinaryDpi;
@@ -62,7 +61,7 @@ double xft_dpi(std::string_view resources) {
     line.remove_prefix(kName.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
-    return positive_decimal(line).value_or(0.0);
+    return plain_positive_decimal(line).value_or(0.0);
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 // not such a number, or is 0, is ignored and the next source decides; a dpi
 // that is unknown, not finite or above kMaxTrustedDpi (a broken monitor
 // size) counts for nothing, giving 1.
+#include <optional>
 #include <string_view>
 
 namespace quor::kit {
@@ -35,6 +36,10 @@ struct DensityReading {
 };
 
 double density_factor(const DensityReading&);
+
+// "D+" or "D+.D+" read as a number above 0; anything else (a sign, blank,
+// exponent, trailing text, 0) is none.
+std::optional<double> plain_positive_decimal(std::string_view text);
 
 // The dpi the X desktop chose: the "Xft.dpi" line of the server's resource
 // text (desktops set it when the player picks a scale); 0 when there is no
