@@ -33,9 +33,7 @@ int to_window(Engine& e, int from) {
   if (from == kModeMaximised) {
     shrink_display_to_screen(e);
     s.screen_offset_x = s.screen_offset_y = 0;
-    int work_width = 0, work_height = 0;
-    kit::work_area_size(e.kit, work_width, work_height);
-    s.window_scale = window_scale_for(work_height, s.screen_height);
+    s.window_scale = fitting_window_scale(e);
     kit::set_window_scale(e.kit, s.window_scale);
   } else {
     if (kit::set_fullscreen(e.kit, false) != 0) {
@@ -128,8 +126,8 @@ int to_full_screen(Engine& e, int mode, int from) {
   if (from == kModeMaximised) {
     shrink_display_to_screen(e);
     s.screen_offset_x = s.screen_offset_y = 0;
-    s.window_scale = 1.0;
-    kit::set_window_scale(e.kit, 1.0);
+    s.window_scale = standard_window_scale(e);
+    kit::set_window_scale(e.kit, s.window_scale);
   }
   s.display_width = chosen.width;
   s.display_height = chosen.height;

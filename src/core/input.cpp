@@ -6,6 +6,7 @@
 #include "core/gamepad.h"
 #include "core/quick_actions.h"
 #include "core/screenshot.h"
+#include "core/startup.h"
 #include "core/system_screens.h"
 #include "graphics/objects.h"
 #include "graphics/transition.h"
@@ -76,9 +77,9 @@ bool read_window_menu(Engine& e) {
 bool read_size_menu(Engine& e) {
   if (kit::menu_was_chosen(e.kit, kit::sjis("標準サイズ"))) {
     kit::menu_remove(e.kit, kit::sjis("標準サイズ"));
-    e.state.window_scale = 1.0;
+    e.state.window_scale = standard_window_scale(e);
     e.input.standard_size_menu = false;
-    kit::set_window_scale(e.kit, 1.0);
+    kit::set_window_scale(e.kit, e.state.window_scale);
   }
   if (!kit::menu_was_chosen(e.kit, kit::sjis("最大化"))) return false;
   switch_window_mode(e, kModeMaximised);
@@ -89,7 +90,7 @@ bool read_size_menu(Engine& e) {
 void track_window_scale(Engine& e) {
   double scale = kit::window_scale(e.kit);
   if (scale == e.state.window_scale) return;
-  if (scale != 1.0 && !e.input.standard_size_menu) {
+  if (scale != standard_window_scale(e) && !e.input.standard_size_menu) {
     kit::menu_add(e.kit, "", kit::sjis("標準サイズ"));
     e.input.standard_size_menu = true;
   }

@@ -11,6 +11,7 @@
 #include "core/window_menu.h"
 #include "graphics/cache.h"
 #include "graphics/sets.h"
+#include "kit/density.h"
 #include "kit/files.h"
 #include "kit/font.h"
 #include "kit/sjis.h"
@@ -60,10 +61,24 @@ void read_text_language(Engine& e, const std::filesystem::path& folder) {
 
 }  // namespace
 
-double window_scale_for(int work_area_height, int screen_height) {
-  int needed = screen_height + kWorkAreaMargin;
-  if (work_area_height >= needed || needed <= 0) return 1.0;
-  return static_cast<double>(work_area_height) / needed;
+double window_scale_for(int work_area_width, int work_area_height, int screen_width, int screen_height,
+                        double density) {
+  double scale = density;
+  double needed = screen_height * density + kWorkAreaMargin;
+  if (work_area_height < needed && needed > 0) scale = density * work_area_height / needed;
+  // At density 1 only a game wider than the work area gets here.
+  if (screen_width > 0 && work_area_width > 0 && screen_width * scale > work_area_width)
+    scale = static_cast<double>(work_area_width) / screen_width;
+  return scale;
+}
+
+double standard_window_scale(Engine& e) { return kit::density_scale(e.kit); }
+
+double fitting_window_scale(Engine& e) {
+  int work_width = 0, work_height = 0;
+  kit::work_area_size(e.kit, work_width, work_height);
+  return window_scale_for(work_width, work_height, e.state.screen_width, e.state.screen_height,
+                          standard_window_scale(e));
 }
 
 int first_startup_stage(Engine& e) {
@@ -157,9 +172,7 @@ void setup_window(Engine& e) {
   kit::set_graphics_mode(e.kit, s.screen_width, s.screen_height, 32);
   kit::set_draw_target(e.kit, kit::kBackBuffer);
   kit::set_resizable(e.kit, true);
-  int work_width = 0, work_height = 0;
-  kit::work_area_size(e.kit, work_width, work_height);
-  s.window_scale = window_scale_for(work_height, s.screen_height);
+  s.window_scale = fitting_window_scale(e);
   kit::set_window_scale(e.kit, s.window_scale);
   kit::set_fullscreen(e.kit, false);
   kit::set_window_caption(e.kit, s.game_title);

@@ -13,9 +13,19 @@
 
 namespace quor {
 
-// Window magnification at start-up: 1.0, or work-area height / (screen height
-// + 64) when the work area is lower than that.
-double window_scale_for(int work_area_height, int screen_height);
+// Window magnification at start-up: the display's density factor (1 on an
+// ordinary display), made smaller when the window would not fit the work
+// area: by work-area height / (screen height x density + 64) when the work
+// area is lower than that, and to work-area width / screen width when it is
+// narrower than the magnified screen.
+double window_scale_for(int work_area_width, int work_area_height, int screen_width, int screen_height,
+                        double density);
+// The magnification the standard window size stands for: one game pixel per
+// density unit, so the game has the size on a high-density display that it
+// has on an ordinary one (kit/density.h).
+double standard_window_scale(Engine&);
+// window_scale_for with the kit's work area, screen size and density.
+double fitting_window_scale(Engine&);
 
 // Reads the registry and "_CONFIG.QRX"; 0 ok, 1 when the file cannot be opened.
 int first_startup_stage(Engine&);

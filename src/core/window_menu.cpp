@@ -1,5 +1,6 @@
 #include "core/window_menu.h"
 
+#include "core/startup.h"
 #include "kit/sjis.h"
 
 namespace quor {
@@ -16,7 +17,7 @@ void build_window_menu(Engine& e, bool windowed) {
   kit::menu_add(e.kit, quit, kit::sjis("タイトルへ戻る"));
   kit::menu_add(e.kit, quit, kit::sjis("ゲーム終了"));
   if (system_variable(e.vars, kPlayStateVariable) == kPlayStateRecollection) kit::menu_add(e.kit, quit, kit::sjis("回想終了"));
-  if (e.state.window_scale != 1.0) {
+  if (e.state.window_scale != standard_window_scale(e)) {
     kit::menu_add(e.kit, "", kit::sjis("標準サイズ"));
     e.input.standard_size_menu = true;
   }

@@ -33,6 +33,8 @@ class Platform {
   virtual void desktop_size(int& width, int& height) = 0;
   virtual void work_area_size(int& width, int& height) = 0;
   virtual int refresh_rate() = 0;
+  // The display's density factor (kit/density.h); 1 where none is known.
+  virtual double density_scale() { return 1.0; }
   // A modal box with an error message (UTF-8) that the player dismisses; it
   // must work before the window opens and after it failed.
   virtual void show_message_box(std::string_view title, std::string_view message) = 0;

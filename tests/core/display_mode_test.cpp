@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/display_mode.h"
 #include "core/startup.h"
 #include "core/window_menu.h"
+#include "kit/density.h"
 #include "kit/headless/headless.h"
+#include "kit/kit_internal.h"
 #include "kit/sjis.h"
 
 namespace quor {
@@ -15,13 +19,17 @@ struct Display {
   std::vector<kit::DisplayMode> modes = {};  // empty: the headless backend's typical list
   bool fail_fullscreen = false;
   int refresh_rate = 60;
+  double dpi = 0;  // unknown: density 1
+  int work_area_width = 0;  // 0: the desktop's
 };
 
 // An 800x600 game in a window on a headless display, as after start-up.
 struct HeadlessEngine {
   explicit HeadlessEngine(const Display& d) {
     kit::HeadlessOptions options;
-    options.desktop_width = options.work_area_width = d.desktop_width;
+    options.desktop_width = d.desktop_width;
+    options.work_area_width = d.work_area_width > 0 ? d.work_area_width : d.desktop_width;
+    options.dpi = d.dpi;
     options.desktop_height = d.desktop_height;
     options.work_area_height = d.work_area_height;
     options.modes = d.modes;
@@ -273,6 +281,62 @@ TEST(DisplayMode, MaximisedFromFullScreenLeavesFullScreen) {
   EXPECT_EQ(h.engine.state.screen_offset_x, 133);
   EXPECT_EQ(h.engine.state.screen_offset_y, 0);
   EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 1.8);
+}
+
+// On a high-density display the window starts at the game's size times the
+// density factor, or the largest size the work area holds; the standard
+// size is offered whenever the window is not at the factor.
+TEST(DisplayMode, TheWindowStartsAtTheDensityScaledSizeWithinTheWorkArea) {
+  struct Case {
+    const char* what;
+    int desktop_width, desktop_height, work_width, work_height;
+    double dpi, scale;
+  } cases[] = {
+      {"ordinary display", 1920, 1080, 1920, 1040, 96, 1.0},
+      {"twice the density, room enough", 2560, 1600, 2560, 1560, 192, 2.0},
+      {"one and a half", 1920, 1080, 1920, 1040, 144, 1.5},
+      {"twice, too low: by height", 1920, 1080, 1920, 1040, 192, 2.0 * 1040 / (600 * 2 + 64)},
+      {"twice, too narrow: by width", 1500, 1600, 1400, 1560, 192, 1400.0 / 800},
+      {"ordinary, narrower than the game", 1024, 1080, 700, 1040, 96, 700.0 / 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessEngine h(Display{c.desktop_width, c.desktop_height, c.work_height, {}, false, 60, c.dpi, c.work_width});
+    EXPECT_DOUBLE_EQ(h.engine.state.window_scale, c.scale);
+    EXPECT_DOUBLE_EQ(kit::window_scale(h.kit), c.scale);
+    int width = 0, height = 0;
+    kit::requested_window_size(h.kit, width, height);
+    EXPECT_EQ(width, static_cast<int>(std::lround(800 * c.scale)));
+    EXPECT_LE(width, c.work_width);
+    EXPECT_LE(height, c.work_height);
+    const bool at_the_factor = c.scale == kit::density_scale(h.kit);
+    EXPECT_EQ(h.has_menu("標準サイズ"), !at_the_factor);
+  }
+}
+
+// Full screen and maximised leave the density alone, and the window they
+// give back is the density-scaled one again.
+TEST(DisplayMode, FullScreenAndMaximisedGiveBackTheDensityScaledWindow) {
+  HeadlessEngine h(Display{2560, 1600, 1560, {{800, 600, 32}, {2560, 1600, 32}}, false, 60, 192});
+  ASSERT_DOUBLE_EQ(h.engine.state.window_scale, 2.0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);
+  EXPECT_TRUE(h.kit.display.fullscreen);
+  EXPECT_EQ(h.kit.display.width, 800);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeWindow), 0);
+  EXPECT_FALSE(h.kit.display.fullscreen);
+  EXPECT_DOUBLE_EQ(kit::window_scale(h.kit), 2.0);
+  EXPECT_FALSE(h.has_menu("標準サイズ"));
+
+  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 1600.0 / 600);  // the desktop's height, in device pixels
+  ASSERT_EQ(switch_window_mode(h.engine, kModeFullScreen), 0);  // from maximised: the standard size is kept for later
+  EXPECT_DOUBLE_EQ(h.engine.state.window_scale, 2.0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeWindow), 0);
+  EXPECT_DOUBLE_EQ(kit::window_scale(h.kit), 2.0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeMaximised), 0);
+  ASSERT_EQ(switch_window_mode(h.engine, kModeWindow), 0);
+  EXPECT_DOUBLE_EQ(kit::window_scale(h.kit), 2.0);
+  EXPECT_FALSE(h.has_menu("標準サイズ"));
 }
 
 TEST(DisplayMode, StartUpTakesUpTheStoredModeUnlessShiftIsHeld) {

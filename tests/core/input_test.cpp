@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "core/input.h"
+#include "core/startup.h"
+#include "core/window_menu.h"
 #include "graphics/transition.h"
 #include "kit/sjis.h"
 #include "player/backlog.h"
 #include "text/choices.h"
 #include "kit/audio.h"
+#include "kit/density.h"
 #include "kit/kit_internal.h"
 #include "support/paths.h"
 #include "text/text_rig.h"
@@ -282,6 +285,100 @@ TEST_F(Input, QuickButtonHitsExactlyUnderEveryScaleFilterAndMagnification) {
         EXPECT_EQ(window_hovers(column, wy), on_button(wy, layout.picture_y, y1, y2)) << "window y " << wy;
     }
   }
+}
+
+// On a display of twice the ordinary density the window opens at twice the
+// game's size under the menu bar, and a click at a window pixel reaches the
+// surface pixel shown there: the quick button is pressed at its centre and
+// not just past its edge, under the smooth and the integer filter alike.
+// The standard size the menu offers after a drag is the density's.
+class InputAtDensity : public ::testing::Test {
+ protected:
+  static kit::HeadlessOptions display() {
+    kit::HeadlessOptions options;
+    options.desktop_width = options.work_area_width = 2560;
+    options.desktop_height = 1600;
+    options.work_area_height = 1560;
+    options.dpi = 192;
+    return options;
+  }
+  test::TextRig rig{[](test::TextRig& r) {
+                      r.e.config.quick_buttons[0] = {0, 0};
+                      r.add_picture("SYS_QB01A", 20, 10, 0xFFFFFFFF);
+                    },
+                    640, 480, display()};
+
+  void SetUp() override {
+    rig.e.state.screen_width = rig.e.state.display_width = 640;
+    rig.e.state.screen_height = rig.e.state.display_height = 480;
+    setup_window(rig.e);
+    build_window_menu(rig.e, true);
+  }
+  // Press and release at a window pixel, mapped as the SDL backend maps it.
+  bool click_window(const kit::WindowLayout& layout, int window_x, int window_y) {
+    kit::PointerEvent event;
+    event.window_x = window_x;
+    event.window_y = window_y;
+    kit::window_to_surface(layout, window_x, window_y, event.x, event.y);
+    kit::deliver_mouse_move(rig.kit, event);
+    read_input(rig.e);
+    kit::deliver_button(rig.kit, event, kit::kMouseLeft, true);
+    bool taken = read_input(rig.e);
+    kit::deliver_button(rig.kit, event, kit::kMouseLeft, false);
+    read_input(rig.e);
+    return taken && rig.e.state.skip_mode == 1;
+  }
+};
+
+TEST_F(InputAtDensity, WindowIsTwiceTheGameAndAClickAtTheQuickButtonsCentreHitsIt) {
+  ASSERT_DOUBLE_EQ(kit::density_scale(rig.kit), 2.0);
+  EXPECT_DOUBLE_EQ(rig.e.state.window_scale, 2.0);
+  int width = 0, height = 0;
+  kit::requested_window_size(rig.kit, width, height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 960 + kit::kMenuBarHeight);
+  EXPECT_FALSE(kit::menu_has(rig.kit, kit::sjis("標準サイズ")));
+
+  rig.sys(kWindowShownVariable) = 1;
+  rig.e.state.already_read = 1;
+  rig.run_script("@SELECT\n{\n<a\n<b\n}\n@CLICK\n", 1);
+  end_transition(rig.e);
+  // The button's surface rectangle: the configured corner of the message
+  // window plus the 20x10 picture.
+  const QuickButton& button = rig.e.window.buttons[0];
+  const int x1 = rig.e.window.layout.window_x + button.x, y1 = rig.e.window.layout.window_y + button.y;
+  const int x2 = x1 + 20, y2 = y1 + 10;
+
+  for (kit::ScaleFilter filter : {kit::ScaleFilter::Linear, kit::ScaleFilter::Integer}) {
+    SCOPED_TRACE(filter == kit::ScaleFilter::Linear ? "linear" : "integer");
+    kit::set_scale_filter(rig.kit, filter);
+    const kit::WindowLayout layout = kit::layout_window(rig.kit, width, height);
+    ASSERT_DOUBLE_EQ(layout.fit, 2.0);
+    ASSERT_EQ(layout.picture_x, 0);
+    ASSERT_EQ(layout.picture_y, kit::kMenuBarHeight);
+    const int centre_x = (x1 + x2), centre_y = kit::kMenuBarHeight + (y1 + y2);  // twice the surface centre
+    rig.e.state.skip_mode = 0;
+    EXPECT_TRUE(click_window(layout, centre_x, centre_y));
+    rig.e.state.skip_mode = 0;
+    EXPECT_TRUE(click_window(layout, 2 * x2 - 1, centre_y)) << "the last window column on the button";
+    rig.e.state.skip_mode = 0;
+    EXPECT_FALSE(click_window(layout, 2 * x2, centre_y)) << "the first past it";
+    rig.e.state.skip_mode = 0;
+    EXPECT_FALSE(click_window(layout, centre_x, kit::kMenuBarHeight + 2 * y1 - 1)) << "the row above it";
+  }
+}
+
+TEST_F(InputAtDensity, TheStandardSizeIsTheDensityFactor) {
+  const std::string standard = kit::sjis("標準サイズ");
+  rig.kit.display.scale = 1.0;  // the player dragged the frame to one device pixel per game pixel
+  read_input(rig.e);
+  EXPECT_TRUE(kit::menu_has(rig.kit, standard));
+  for (kit::MenuEntry& entry : rig.kit.menu.entries)
+    if (entry.caption == standard) entry.chosen = true;
+  read_input(rig.e);
+  EXPECT_FALSE(kit::menu_has(rig.kit, standard));
+  EXPECT_DOUBLE_EQ(rig.e.state.window_scale, 2.0);
+  EXPECT_DOUBLE_EQ(kit::window_scale(rig.kit), 2.0);
 }
 
 TEST_F(Input, NameEntryDialogSwallowsEveryKey) {

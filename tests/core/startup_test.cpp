@@ -25,9 +25,23 @@ TEST(FrameClock, SkipCountFromFrameTime) {
 }
 
 TEST(Startup, WindowScaleShrinksToTheWorkArea) {
-  EXPECT_DOUBLE_EQ(window_scale_for(728, 720), 728.0 / 784.0);
-  EXPECT_DOUBLE_EQ(window_scale_for(784, 720), 1.0);
-  EXPECT_DOUBLE_EQ(window_scale_for(1040, 720), 1.0);
+  struct Case {
+    int work_width, work_height, screen_width, screen_height;
+    double density, scale;
+  } cases[] = {
+      {1920, 728, 1280, 720, 1.0, 728.0 / 784.0},
+      {1920, 784, 1280, 720, 1.0, 1.0},
+      {1920, 1040, 1280, 720, 1.0, 1.0},
+      {1000, 1040, 1280, 720, 1.0, 1000.0 / 1280.0},  // a game wider than the work area
+      {2560, 1504, 1280, 720, 2.0, 2.0},               // just room for twice the screen and the margin
+      {2560, 1503, 1280, 720, 2.0, 2.0 * 1503 / 1504},
+      {2559, 1560, 1280, 720, 2.0, 2559.0 / 1280.0},
+      {1920, 1040, 640, 480, 1.5, 1.5},
+      {1920, 1040, 640, 480, 4.0, 4.0 * 1040 / (4 * 480 + 64)},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(window_scale_for(c.work_width, c.work_height, c.screen_width, c.screen_height, c.density), c.scale)
+        << c.work_width << "x" << c.work_height << " at density " << c.density;
 }
 
 TEST(Startup, StandardSpritePositions) {

@@ -158,6 +158,8 @@ class RealDisplay : public ::testing::Test {
     const char* screen = std::getenv("QUOR_XVFB_SCREEN");
     if (screen == nullptr) GTEST_SKIP() << "run through ctest: it starts an Xvfb of its own for this test";
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("QUOR_SCALE");  // these tests want the server's ordinary density
+    unsetenv("GDK_SCALE");
     ASSERT_TRUE(w.start()) << "SDL cannot open a window on the X server: " << SDL_GetError();
     ASSERT_EQ(e().state.desktop_width, kDesktopWidth) << "Xvfb's screen is " << screen;
     ASSERT_EQ(e().state.desktop_height, kDesktopHeight) << "Xvfb's screen is " << screen;

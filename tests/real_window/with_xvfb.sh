@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command against a fresh Xvfb of the given screen (WxHxDEPTH), on a
 # display number the server picks itself, and stops the server after.
-# Exit 77 (ctest: skipped) when no X server can be started here.
-#   with_xvfb.sh 1280x720x24 COMMAND [ARGUMENTS...]
+# Exit 77 (ctest: skipped) when no X server can be started here. With
+# --dpi the server states that density (its screen's size in millimetres).
+#   with_xvfb.sh [--dpi N] 1280x720x24 COMMAND [ARGUMENTS...]
 set -u
+dpi=()
+if [ "$1" = --dpi ]; then
+  dpi=(-dpi "$2")
+  shift 2
+fi
 screen=$1
 shift
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -21,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" "${dpi[@]}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 pid=$!
 # The server writes its display number once it accepts connections.
 for _ in $(seq 1 200); do

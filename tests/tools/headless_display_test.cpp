@@ -59,6 +59,28 @@ TEST(HeadlessDisplay, DesktopAndWorkAreaReachTheDisplayModes) {
   EXPECT_DOUBLE_EQ(back["window_scale"].get<double>(), shrunken);
 }
 
+// The display's dpi opens the window at its density: twice the demo's size
+// on a 192-dpi desktop with room for it, the largest that fits on a lower one.
+TEST(HeadlessDisplay, TheDpiScalesTheFirstWindow) {
+  auto dir = test::fresh_temp_dir("headless-dpi");
+  struct Case {
+    const char* options;
+    double scale;
+  } cases[] = {
+      {"--dpi 192 --desktop 2560x1600", 2.0},
+      {"--dpi 144 --desktop 2560x1600", 1.5},
+      {"--dpi 192 --desktop 1920x1080", 2.0 * 1040 / (2 * 720 + 64)},
+      {"--desktop 2560x1600", 1.0},
+  };
+  for (const Case& c : cases) {
+    const auto dump = dir / "1.json";
+    test::CommandRun run = test::run_command(headless() + " --game '" + demo_game() + "' --frames 3 " + c.options +
+                                             " --dump 1='" + dump.string() + "' 2>&1");
+    ASSERT_EQ(run.status, 0) << c.options << "\n" << run.output;
+    EXPECT_DOUBLE_EQ(read_json(dump)["display"]["window_scale"].get<double>(), c.scale) << c.options;
+  }
+}
+
 TEST(HeadlessDisplay, MalformedDisplayOptionsAreRefused) {
   struct Case {
     const char* options;
@@ -70,6 +92,10 @@ TEST(HeadlessDisplay, MalformedDisplayOptionsAreRefused) {
       {"--work-area 1920x1200", "does not fit in the desktop"},
       {"--display-modes 800x600x24", "--display-modes: expected WxHxBPP"},
       {"--display-modes 800x600x32,,1024x768x32", "--display-modes: expected WxHxBPP"},
+      {"--dpi abc", "--dpi: expected a plain decimal number"},
+      {"--dpi -192", "--dpi: expected a plain decimal number"},
+      {"--dpi 0", "--dpi: expected a plain decimal number"},
+      {"--dpi 961", "--dpi: expected a plain decimal number"},
   };
   for (const Case& c : cases) {
     test::CommandRun run =

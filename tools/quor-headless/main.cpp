@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "core/engine.h"
 #include "core/main_loop.h"
 #include "core/run.h"
 #include "core/state_dump.h"
 #include "kit/audio.h"
+#include "kit/density.h"
 #include "kit/files.h"
 #include "kit/headless/headless.h"
 #include "kit/sjis.h"
@@ -31,6 +33,7 @@ struct Options {
   std::string desktop = "1920x1080";
   std::string work_area;      // empty: the desktop less a 40-pixel task bar
   std::string display_modes;  // empty: a typical list
+  std::string dpi;            // empty: unknown, density 1
   bool fail_fullscreen = false;
   std::string registry_path;
   std::string scramble_key;
@@ -89,6 +92,14 @@ bool set_display_options(const Options& o, quor::kit::HeadlessOptions& headless,
   if (!o.display_modes.empty() && !quor::kit::parse_display_modes(o.display_modes, headless.modes, error)) {
     error = "--display-modes: " + error;
     return false;
+  }
+  if (!o.dpi.empty()) {
+    std::optional<double> dpi = quor::kit::plain_positive_decimal(o.dpi);
+    if (!dpi || *dpi > quor::kit::kMaxTrustedDpi) {
+      error = "--dpi: expected a plain decimal number above 0 and at most 960, got '" + o.dpi + "'";
+      return false;
+    }
+    headless.dpi = *dpi;
   }
   headless.fail_fullscreen = o.fail_fullscreen;
   if (!o.date.empty()) {
@@ -224,6 +235,7 @@ int main(int argc, char** argv) {
   app.add_option("--work-area", o.work_area, "desktop work area WxH (default: the desktop less 40 pixels of height)");
   app.add_option("--display-modes", o.display_modes,
                  "WxHxBPP,...: the display modes full screen may use (BPP 16 or 32; default: a typical list)");
+  app.add_option("--dpi", o.dpi, "the display's dpi: the window opens at its density (dpi / 96, in quarters)");
   app.add_flag("--fail-fullscreen", o.fail_fullscreen, "every switch to full screen fails");
   app.add_option("--registry", o.registry_path, "registry file (INI)");
   app.add_option("--key", o.scramble_key, "key of the scripts archive (16 ASCII characters)");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/audio.h"
+#include "kit/density.h"
 #include "kit/kit_internal.h"
 
 namespace quor::kit {
@@ -84,6 +85,7 @@ class HeadlessPlatform final : public Platform {
     height = options_.work_area_height;
   }
   int refresh_rate() override { return options_.refresh_rate; }
+  double density_scale() override { return density_factor({options_.dpi, {}, {}}); }
   // Nothing is shown: the box is kept for whoever ran the kit to read.
   void show_message_box(std::string_view title, std::string_view message) override {
     message_boxes_.push_back({std::string(title), std::string(message)});

@@ -13,7 +13,7 @@
 // Sound is mixed by this clock: each present mixes up to the new time (see
 // kit/audio.h), so sounds last the same frames on every run.
 //
-// Display values (desktop, work area, modes, refresh rate) come from the
+// Display values (desktop, work area, modes, refresh rate, dpi) come from the
 // options. Any graphics mode can be set in a window; full screen is refused
 // (-1) when the graphics mode's size and depth are not in the mode list, and
 // always with `fail_fullscreen`, so that the engine's fallbacks can be run.
@@ -33,6 +33,9 @@ struct HeadlessOptions {
   int desktop_width = 1920, desktop_height = 1080;
   int work_area_width = 1920, work_area_height = 1040;
   int refresh_rate = 60;
+  // The dpi the display reports (0: none), turned into the density factor
+  // by the same rule as a real display's; the environment is not read.
+  double dpi = 0;
   std::vector<DisplayMode> modes;  // empty = a typical list
   bool fail_fullscreen = false;    // every switch to full screen fails
   int frame_limit = -1;            // pump returns -1 once this many frames were presented

@@ -9,11 +9,16 @@
 // window stays where it was put (the engine puts it at the desktop's corner,
 // sized by the magnification to cover the desktop) and is never taken for a
 // frame the player dragged.
+//
+// The display's density (kit/density.h) is read once, from the display the
+// window opens on and the environment: the standard size the engine works
+// from must not change under the player.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,9 +27,11 @@
 #include <utility>
 
 #include "kit/backend.h"
+#include "kit/density.h"
 #include "kit/kit_internal.h"
 #include "kit/sdl/keymap.h"
 #include "kit/sdl/pads.h"
+#include "kit/sdl/x11_dpi.h"
 #include "kit/sjis.h"
 
 namespace quor::kit {
@@ -88,6 +95,11 @@ bool drawn_by_software_gl(SDL_Renderer* renderer) {
   for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
     if (text.find(software) != std::string_view::npos) return true;
   return false;
+}
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
 void destroy(SDL_Texture*& texture) {
@@ -282,6 +294,11 @@ class SdlPlatform final : public Platform {
     return kFallbackRefresh;
   }
 
+  double density_scale() override {
+    if (!density_) density_ = read_density();
+    return *density_;
+  }
+
   // SDL's simple message box needs no video start-up, so it also works when
   // the window could not be opened; it blocks until dismissed.
   void show_message_box(std::string_view title, std::string_view message) override {
@@ -293,6 +310,22 @@ class SdlPlatform final : public Platform {
   bool start_video() {
     if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     return video_started_;
+  }
+
+  // The dpi, first found: on X11 the desktop's chosen Xft.dpi; the
+  // display's as SDL measures it (horizontal, else diagonal); on X11 the
+  // screen's as the server states it.
+  double read_density() {
+    X11Dpi x11;
+    const char* driver = start_video() ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && std::string_view(driver) == "x11") x11 = read_x11_dpi();
+    double dpi = x11.chosen;
+    int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : kDisplay;
+    float diagonal = 0, across = 0;
+    if (dpi <= 0 && start_video() && SDL_GetDisplayDPI(display, &diagonal, &across, nullptr) == 0)
+      dpi = across > 0 ? across : diagonal;
+    if (dpi <= 0) dpi = x11.screen;
+    return density_factor({dpi, environment("QUOR_SCALE"), environment("GDK_SCALE")});
   }
 
   bool is_full_screen() const {
@@ -604,6 +637,7 @@ class SdlPlatform final : public Platform {
   bool text_input_on_ = false;
   int bar_shown_ = 0;
   int refresh_ = kFallbackRefresh;
+  std::optional<double> density_;  // read on first use
   std::pair<int, int> requested_{0, 0};  // the window size last asked for
   std::optional<std::pair<int, int>> position_;
   std::optional<Image> icon_;
