@@ -166,6 +166,16 @@ class RealDisplay : public ::testing::Test {
   RealWindow w;
 };
 
+// A translated game's title reaches the X server as it is: the platform no
+// longer reads the caption as Shift_JIS.
+TEST_F(RealDisplay, AUtf8CaptionIsTheWindowsName) {
+  EXPECT_TRUE(w.settle([&] { return test::window_name(w.window) == "表示モード"; }));
+  kit::set_window_caption_utf8(w.kit, "Lettres d'été — Ёжик");
+  std::string shown;
+  EXPECT_TRUE(w.settle([&] { return (shown = test::window_name(w.window)) == "Lettres d'été — Ёжик"; }))
+      << "the server shows " << shown;
+}
+
 TEST_F(RealDisplay, WindowMaximisedFullScreenAndBack) {
   // A framed window at the game's size under the 20-pixel menu bar.
   ASSERT_TRUE(w.settle([&] { return w.sized(kGameWidth, kGameHeight + 20); }));
