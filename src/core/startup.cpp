@@ -252,8 +252,9 @@ void second_startup_stage(Engine& e) {
     return;
   }
 
-  init_message_window(e);                                    // 14: window pictures and quick buttons
-  choose_text_font(e, western_text(e) ? western_font_list(e) : kit::japanese_font_families(e.kit));  // 15: font, size, glyph atlas
+  init_message_window(e);  // 14: window pictures and quick buttons
+  // 15: font, size, glyph atlas; a translated game offers Latin faces
+  choose_text_font(e, western_text(e) ? western_font_list(e) : kit::japanese_font_families(e.kit));
   build_glyph_atlas(e);
   load_graphic(e, "");          // 16: an empty graphic cache,
   rebuild_drawables(e, false);  //     and the video-side images

@@ -108,12 +108,13 @@ void open_backlog_screen(Engine& e) {
   b.back = 1;
   b.hovered = kBacklogTargetNone;
   make_pictures(e, backlog_layout(e.config));
-  if (western_text(e))
-    western_backlog_display_lines(e.backlog_lists, western_line_width(e), e.language.line_breaking == LineBreaking::words,
-                                  [&](std::uint32_t previous, std::uint32_t cp) { return western_advance(e, previous, cp); },
-                                  b.lines);
-  else
+  if (western_text(e)) {
+    const bool by_words = e.language.line_breaking == LineBreaking::words;
+    const auto advance = [&](std::uint32_t previous, std::uint32_t cp) { return western_advance(e, previous, cp); };
+    western_backlog_display_lines(e.backlog_lists, western_line_width(e), by_words, advance, b.lines);
+  } else {
     backlog_display_lines(e.backlog_lists, chars_per_line(e), b.lines);
+  }
   draw_text_image(e);
 }
 

@@ -112,8 +112,9 @@ void draw_summary(Engine& e, const SaveLayout& layout, std::string_view summary,
     const std::size_t end = summary.find('\n');
     // The dot font draws Shift_JIS; a Western game's summary is UTF-8.
     const std::string_view text = summary.substr(0, end);
-    draw_dot_text(e.kit, e.dot_font, western_text(e) ? kit::utf8_to_sjis_or_mark(text) : std::string(text), layout.text_x,
-                  layout.text_y + kSummaryLineStep * line, image, kSummaryColour, layout.slot_width - layout.text_x);
+    const std::string shown = western_text(e) ? kit::utf8_to_sjis_or_mark(text) : std::string(text);
+    draw_dot_text(e.kit, e.dot_font, shown, layout.text_x, layout.text_y + kSummaryLineStep * line, image,
+                  kSummaryColour, layout.slot_width - layout.text_x);
     if (end == std::string_view::npos) break;
     summary.remove_prefix(end + 1);
   }

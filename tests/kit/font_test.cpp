@@ -30,7 +30,9 @@ TEST(Fonts, LatinFamiliesAreTheTextFacesThatCoverLatin) {
   const std::vector<std::string> families = latin_font_families(kit);
   EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
   EXPECT_EQ(std::adjacent_find(families.begin(), families.end()), families.end());
-  const auto listed = [&](const char* name) { return std::find(families.begin(), families.end(), name) != families.end(); };
+  const auto listed = [&](const char* name) {
+    return std::find(families.begin(), families.end(), name) != families.end();
+  };
   EXPECT_TRUE(listed("DejaVu Sans"));
   EXPECT_TRUE(listed("DejaVu Serif"));
   EXPECT_TRUE(listed("IPAGothic"));       // a Japanese face writes Latin too, under its English name
