@@ -70,14 +70,17 @@ void visit(Engine& e, int view) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // What the reader promises whatever it reads: no view holds more pages
-  // than it says or than 20, and every gallery entry lies inside the index.
-  const ViewerRules rules = read_viewer_rules(lines_of(data, size));
-  for (const ViewRules& view : rules.views) {
-    if (view.page_count != static_cast<int>(view.pages.size()) || view.page_count > kViewerMaxPages) std::abort();
-    for (const ViewerPageRules& page : view.pages)
-      for (const ViewerEntry& entry : page.cells)
-        if (entry.first_mark + entry.pictures.size() > rules.gallery.size() && !entry.pictures.empty()) std::abort();
+  // What the reader promises whatever it reads, as Shift_JIS or as a
+  // Unicode script's UTF-8: no view holds more pages than it says or than
+  // 20, and every gallery entry lies inside the index.
+  for (const bool utf8 : {false, true}) {
+    const ViewerRules read = read_viewer_rules(lines_of(data, size), utf8);
+    for (const ViewRules& view : read.views) {
+      if (view.page_count != static_cast<int>(view.pages.size()) || view.page_count > kViewerMaxPages) std::abort();
+      for (const ViewerPageRules& page : view.pages)
+        for (const ViewerEntry& entry : page.cells)
+          if (entry.first_mark + entry.pictures.size() > read.gallery.size() && !entry.pictures.empty()) std::abort();
+    }
   }
 
   kit::Kit& kit = shared_kit();

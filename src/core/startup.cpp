@@ -20,6 +20,7 @@
 #include "script/interpreter.h"
 #include "text/glyphs.h"
 #include "text/typing.h"
+#include "text/western_text.h"
 #include "text/window.h"
 #include "sound/sound.h"
 #include "viewer/viewer.h"
@@ -120,6 +121,7 @@ int first_startup_stage(Engine& e) {
   e.atlas.face_name = kit::registry_read(e.registry, key, section, "FONT", "");
   // The configuration and the registry hold Shift_JIS; a Western game's text is UTF-8.
   if (text_is_utf8(e.language)) {
+    e.atlas.face_name = kit::sjis_to_utf8(e.atlas.face_name);
     s.game_title = kit::sjis_to_utf8(s.game_title);
     for (int k = 0; k < 4; ++k) {
       s.default_names[k] = kit::sjis_to_utf8(s.default_names[k]);
@@ -134,7 +136,8 @@ int first_startup_stage(Engine& e) {
 
 void choose_text_font(Engine& e, const std::vector<std::string>& font_list) {
   e.atlas.usable_fonts = font_list;
-  if (e.atlas.face_name.empty()) e.atlas.face_name = choose_default_face(e.config, font_list);
+  // The player's face (the registry's) wins over the game's default.
+  if (e.atlas.face_name.empty()) e.atlas.face_name = default_text_face(e);
   int size = e.config.base_text_size;
   int step = setting(e.vars, kSettingTextSizeStep);
   if (step == 1) size += 2;
@@ -175,7 +178,8 @@ void setup_window(Engine& e) {
   s.window_scale = fitting_window_scale(e);
   kit::set_window_scale(e.kit, s.window_scale);
   kit::set_fullscreen(e.kit, false);
-  kit::set_window_caption(e.kit, s.game_title);
+  if (text_is_utf8(e.language)) kit::set_window_caption_utf8(e.kit, s.game_title);
+  else kit::set_window_caption(e.kit, s.game_title);
   // The magnification filter: the option, else the registry's value, else
   // smooth; a value that names no filter keeps the smooth one.
   std::string filter_name = e.options.scale_filter;
@@ -261,8 +265,9 @@ void second_startup_stage(Engine& e) {
     return;
   }
 
-  init_message_window(e);                                    // 14: window pictures and quick buttons
-  choose_text_font(e, kit::japanese_font_families(e.kit));  // 15: font, size, glyph atlas
+  init_message_window(e);  // 14: window pictures and quick buttons
+  // 15: font, size, glyph atlas; a translated game offers Latin faces
+  choose_text_font(e, western_text(e) ? western_font_list(e) : kit::japanese_font_families(e.kit));
   build_glyph_atlas(e);
   load_graphic(e, "");          // 16: an empty graphic cache,
   rebuild_drawables(e, false);  //     and the video-side images

@@ -180,7 +180,7 @@ nlohmann::json dialog(const Engine& e) {
       {"notice_counter", d.notice_counter},
       {"yes", {d.yes_x, d.yes_y}},
       {"no", {d.no_x, d.no_y}},
-      {"input", {{"text", kit::sjis_to_utf8(kit::input_field_text(e.kit, d.input_field))},
+      {"input", {{"text", dump_text(e, kit::input_field_text(e.kit, d.input_field))},
                  {"state", kit::input_field_state(e.kit, d.input_field)}}},
   };
 }
@@ -304,7 +304,7 @@ std::string dump_engine_state(const Engine& e) {
                   {"command_start", e.interpreter.command_start},
                   {"call_level", e.interpreter.call_level},
                   {"block_depth", e.interpreter.block_depth}}},
-      {"text_font", {{"name", kit::sjis_to_utf8(e.atlas.face_name)}, {"size", e.atlas.text_size},
+      {"text_font", {{"name", dump_text(e, e.atlas.face_name)}, {"size", e.atlas.text_size},
                      {"cell", e.atlas.cell_size}}},
       {"message_window", message_window(e)},
       {"panel", system_panel(e)},

@@ -6,6 +6,7 @@
 
 #include "kit/kit_internal.h"
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 
 namespace quor::kit {
 
@@ -13,21 +14,36 @@ namespace {
 
 constexpr int kScanEsc = 1, kScanBackspace = 14, kScanEnter = 28, kScanPadEnter = 156;
 
-// Removes the last character (one byte, or both bytes of a double-byte one).
-void erase_last_character(std::string& sjis_text) {
+// Removes the last character (one byte, or both bytes of a double-byte one;
+// every byte of a UTF-8 one).
+void erase_last_character(std::string& text, bool utf8) {
   std::size_t last = 0;
-  for (std::size_t i = 0; i < sjis_text.size();) {
+  for (std::size_t i = 0; i < text.size();) {
     last = i;
-    i += static_cast<std::size_t>(sjis_char_length(sjis_text, i));
+    int length = 1;
+    if (utf8) utf8_at(text, i, length);
+    else length = sjis_char_length(text, i);
+    i += static_cast<std::size_t>(length);
   }
-  if (!sjis_text.empty()) sjis_text.resize(last);
+  if (!text.empty()) text.resize(last);
+}
+
+// The form the field keeps a typed character in: its Shift_JIS bytes, or its
+// UTF-8 bytes in a UTF-8 field; nothing for a character the field cannot hold.
+std::optional<std::string> field_form(const InputField& field, std::string_view utf8_character) {
+  if (!field.utf8) return utf8_to_sjis(utf8_character);
+  int length = 1;
+  bool valid = true;
+  const std::uint32_t code = utf8_at(utf8_character, 0, length, &valid);
+  if (!valid || (code >= 0x80 && code < 0xA0)) return std::nullopt;  // not UTF-8, or a control character
+  return std::string(utf8_character);
 }
 
 void edit_field(Kit& kit, int scan_code) {
   InputField* field = typing_field(kit);
   if (field == nullptr) return;
   if (scan_code == kScanBackspace && field->editing.empty()) {
-    erase_last_character(field->text);
+    erase_last_character(field->text, field->utf8);
   } else if (scan_code == kScanEnter || scan_code == kScanPadEnter) {
     field->state = 1;
     field->editing.clear();
@@ -65,8 +81,10 @@ void deliver_key(Kit& kit, int scan_code, bool down) {
   if (down) edit_field(kit, scan_code);
 }
 
-// Each character is appended while the whole of it still fits; a character
-// with no Shift_JIS form, or a control character, is dropped.
+// Each character is appended while the whole of it still fits, so the text
+// ends on a character boundary; a control character, a character with no
+// Shift_JIS form (in a Shift_JIS field) and bytes that are not UTF-8 (in a
+// UTF-8 field) are dropped.
 void deliver_text(Kit& kit, std::string_view utf8) {
   InputField* field = typing_field(kit);
   if (field == nullptr) return;
@@ -75,10 +93,10 @@ void deliver_text(Kit& kit, std::string_view utf8) {
     std::size_t start = pos;
     std::uint32_t code = next_code_point(utf8, pos);
     if (code < 0x20 || code == 0x7F) continue;
-    std::optional<std::string> sjis_char = utf8_to_sjis(utf8.substr(start, pos - start));
-    if (!sjis_char || sjis_char->empty()) continue;
-    if (field->text.size() + sjis_char->size() > static_cast<std::size_t>(field->max_bytes)) break;
-    field->text += *sjis_char;
+    std::optional<std::string> kept = field_form(*field, utf8.substr(start, pos - start));
+    if (!kept || kept->empty()) continue;
+    if (field->text.size() + kept->size() > static_cast<std::size_t>(field->max_bytes)) break;
+    field->text += *kept;
   }
 }
 

@@ -1,5 +1,5 @@
-// Text-input fields: the player types Shift_JIS text into the active field
-// until Enter confirms it or Esc cancels it. Typing arrives from the backend
+// Text-input fields: the player types Shift_JIS text (UTF-8 in a UTF-8
+// field) into the active field until Enter confirms it or Esc cancels it. Typing arrives from the backend
 // (events.cpp); the engine draws the field and a blinking cursor itself.
 #include <algorithm>
 
@@ -22,10 +22,11 @@ InputField* find_field(Kit& kit, int field) {
 
 }  // namespace
 
-int make_input_field(Kit& kit, int max_bytes) {
+int make_input_field(Kit& kit, int max_bytes, bool utf8) {
   if (max_bytes <= 0) return kNoHandle;
   InputField field;
   field.max_bytes = std::min(max_bytes, kMaxFieldBytes);
+  field.utf8 = utf8;
   auto free_slot = std::find(kit.fields.used.begin(), kit.fields.used.end(), false);
   if (free_slot != kit.fields.used.end()) {
     auto slot = static_cast<std::size_t>(free_slot - kit.fields.used.begin());
@@ -68,7 +69,7 @@ void draw_input_field(Kit& kit, int field, int x, int y) {
   int em = kit.draw.default_font_size;
   f->drawn_x = x;
   f->drawn_y = y;
-  std::string text = sjis_to_utf8(f->text);
+  std::string text = f->utf8 ? f->text : sjis_to_utf8(f->text);
   draw_text_utf8(kit, *target, x, y, em, text, kFieldColour, draw_strength(kit));
   if (f->editing.empty()) return;
   int editing_x = x + text_width_utf8(kit, em, text);

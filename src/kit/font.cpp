@@ -239,6 +239,56 @@ std::vector<std::string> japanese_font_families(Kit& kit) {
 
 namespace {
 
+void add_latin(FcPattern* pattern) {
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("en"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+}
+
+// A family's name as an English reader knows it: the first of its names
+// given in English, else its first name.
+std::string english_family(FcPattern* font) {
+  for (int i = 0;; ++i) {
+    const std::string family = pattern_string(font, FC_FAMILY, i);
+    if (family.empty()) break;
+    if (pattern_string(font, FC_FAMILYLANG, i).rfind("en", 0) == 0) return family;
+  }
+  return pattern_string(font, FC_FAMILY, 0);
+}
+
+bool is_text_face(FcPattern* font, const std::string& family) {
+  FcBool colour = FcFalse;
+  if (FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) return false;
+  const std::string name = ascii_lower(family);
+  for (const char* not_text : {"math", "symbol", "emoji", "dingbat"})
+    if (name.find(not_text) != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> latin_font_families(Kit& kit) {
+  FontCache& cache = font_cache(kit);
+  if (cache.config == nullptr) return {};
+  std::set<std::string> names;
+  FcPattern* pattern = FcPatternCreate();
+  add_latin(pattern);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_COLOR, nullptr);
+  FcFontSet* set = FcFontList(cache.config, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (set == nullptr) return {};
+  for (int i = 0; i < set->nfont; ++i) {
+    const std::string family = english_family(set->fonts[i]);
+    if (!family.empty() && is_text_face(set->fonts[i], family)) names.insert(family);
+  }
+  FcFontSetDestroy(set);
+  return {names.begin(), names.end()};
+}
+
+namespace {
+
 // A handle for a font file at an em and weight, opening it once.
 int open_file(FontCache& cache, const FontFile& file, int em, bool bold) {
   auto key = std::make_tuple(file.path + "#" + std::to_string(file.index), em, bold);
@@ -283,6 +333,16 @@ int open_font_family(Kit& kit, std::string_view family_utf8, int pixel_em, bool 
     FcPatternDestroy(pattern);
   }
   return file ? open_file(cache, *file, std::clamp(pixel_em, 1, kMaxPixelEm), bold) : -1;
+}
+
+std::string matched_font_family(Kit& kit, std::string_view family_utf8) {
+  FontCache& cache = font_cache(kit);
+  if (cache.config == nullptr) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family_utf8).c_str()));
+  const std::optional<FontFile> file = best_match(cache, pattern);
+  FcPatternDestroy(pattern);
+  return file ? file->family : std::string();
 }
 
 bool font_has_character(Kit& kit, int font, std::uint32_t codepoint) {

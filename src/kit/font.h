@@ -15,6 +15,16 @@ struct Kit;
 // double-byte Shift_JIS character, as Shift_JIS names, sorted, no duplicates.
 std::vector<std::string> japanese_font_families(Kit&);
 
+// Installed families that cover Latin text, for a translated game's font
+// list: each family once under its English (else first) name, UTF-8,
+// sorted; colour faces and math, symbol, emoji and dingbat faces left out,
+// since no line of a story is set in them.
+std::vector<std::string> latin_font_families(Kit&);
+
+// The family (UTF-8) fontconfig takes for a name, such as "sans-serif";
+// empty when it finds none.
+std::string matched_font_family(Kit&, std::string_view family_utf8);
+
 // Opens a face by family name (Shift_JIS) at a pixel em. When no installed
 // family has that name, the closest installed Japanese face is used (a
 // serif request gets a serif face, anything else a gothic one). Returns a

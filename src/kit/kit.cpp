@@ -15,6 +15,7 @@
 #include "kit/host.h"
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
+#include "kit/sjis.h"
 #include "kit/platform.h"
 
 namespace quor::kit {
@@ -160,7 +161,11 @@ void set_resizable(Kit& kit, bool resizable) {
 }
 
 void set_window_caption(Kit& kit, std::string_view sjis_caption) {
-  kit.display.caption = std::string(sjis_caption);
+  set_window_caption_utf8(kit, sjis_to_utf8(sjis_caption));
+}
+
+void set_window_caption_utf8(Kit& kit, std::string_view utf8_caption) {
+  kit.display.caption = std::string(utf8_caption);
   apply_quietly(kit);
 }
 

@@ -108,7 +108,8 @@ struct Menu {
 // -1 for a field that does not exist.
 struct InputField {
   int max_bytes = 0;
-  std::string text;     // Shift_JIS, at most max_bytes bytes
+  bool utf8 = false;    // holds UTF-8 (a translated game's name entry) instead of Shift_JIS
+  std::string text;     // Shift_JIS or UTF-8, at most max_bytes bytes, whole characters
   std::string editing;  // IME composition shown but not yet committed (UTF-8)
   int state = 0;
   bool active = false;
@@ -140,7 +141,7 @@ struct DisplayState {
   double scale = 1.0;          // window magnification last set or dragged to
   bool resizable = true;
   bool cursor_visible = true;
-  std::string caption;         // Shift_JIS
+  std::string caption;         // UTF-8
   ScaleFilter scale_filter = ScaleFilter::Linear;
 };
 
@@ -236,6 +237,8 @@ double window_scale(Kit&);  // current magnification (changes when the user drag
 void set_window_position(Kit&, int x, int y);
 void set_resizable(Kit&, bool);
 void set_window_caption(Kit&, std::string_view sjis_caption);
+// The same for a caption in UTF-8 (a translated game's title).
+void set_window_caption_utf8(Kit&, std::string_view utf8_caption);
 void set_window_icon(Kit&, const Image& icon);
 void show_cursor(Kit&, bool visible);
 std::vector<DisplayMode> display_modes(Kit&);
@@ -333,10 +336,12 @@ bool menu_was_chosen(Kit&, std::string_view caption_sjis);  // true once per cho
 int menu_bar_height(Kit&);  // pixels above the picture; 0 in full screen or with no entries
 
 // Text-input fields.
-int make_input_field(Kit&, int max_bytes);
+// A field of Shift_JIS text, or of UTF-8 text when `utf8`: a character
+// Shift_JIS lacks can then be typed too.
+int make_input_field(Kit&, int max_bytes, bool utf8 = false);
 void activate_input_field(Kit&, int field);
 int input_field_state(Kit&, int field);  // 0 typing, 1 confirmed, 2 cancelled, -1 none
-std::string input_field_text(Kit&, int field);  // Shift_JIS
+std::string input_field_text(Kit&, int field);  // Shift_JIS, or UTF-8 for a UTF-8 field
 void draw_input_field(Kit&, int field, int x, int y);
 void draw_input_cursor(Kit&, int x, int y);
 void delete_input_field(Kit&, int field);

@@ -1,4 +1,5 @@
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 
 #include <iconv.h>
 
@@ -84,24 +85,6 @@ std::uint32_t decode_utf8(std::string_view text, std::size_t i, int len) {
   }
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool valid_utf8_sequence(std::string_view text, std::size_t i, int len) {
   if (i + len > text.size()) return false;
   auto lead = static_cast<unsigned char>(text[i]);
@@ -167,6 +150,21 @@ std::string sjis_to_utf8(std::string_view text) {
     else
       append_utf8(out, cp);
     i += len;
+  }
+  return out;
+}
+
+std::string utf8_to_sjis_or_mark(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    int length = 1;
+    bool valid = true;
+    utf8_at(utf8, i, length, &valid);
+    const std::optional<std::string> character =
+        valid ? utf8_to_sjis(utf8.substr(i, static_cast<std::size_t>(length))) : std::nullopt;
+    out += character ? *character : "?";
+    i += static_cast<std::size_t>(length);
   }
   return out;
 }

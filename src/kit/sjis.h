@@ -32,6 +32,11 @@ std::string sjis_to_utf8(std::string_view sjis);
 // the offending character in the input.
 std::optional<std::string> utf8_to_sjis(std::string_view utf8, std::size_t* bad_offset = nullptr);
 
+// UTF-8 to Shift_JIS for what can only draw Shift_JIS (the dot font): each
+// character without a Shift_JIS form, and each byte that is not UTF-8,
+// becomes "?".
+std::string utf8_to_sjis_or_mark(std::string_view utf8);
+
 // The Unicode code point of one Shift_JIS character (1 or 2 bytes); 0 when it
 // has none.
 std::uint32_t sjis_code_to_unicode(std::uint16_t code);

@@ -70,4 +70,13 @@ inline std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
+// ASCII letters upper-cased: the case rule of names in UTF-8 text (no byte
+// of a character past ASCII is an ASCII byte, unlike a Shift_JIS second byte).
+inline std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 }  // namespace quor::kit

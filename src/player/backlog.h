@@ -22,6 +22,8 @@
 //
 // While either view is open the story does not advance; returning to the
 // story closes it. docs/backlog.md says where every number comes from.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,22 @@ int visible_lines(const BacklogLayout&);
 // cut to `chars_per_line` full-width characters, and an empty separator
 // line. What `out` held is replaced; its memory is used again.
 void backlog_display_lines(const BacklogLists&, int chars_per_line, std::vector<BacklogLine>& out);
+
+// How a Western line is measured: the pen's move for `cp` after `previous`
+// (0 at a line's start), kerning included.
+using WesternAdvance = std::function<int(std::uint32_t previous, std::uint32_t cp)>;
+// The same lines for a Western game's UTF-8 history, each page's text cut
+// by width (see cut_western_page_text).
+void western_backlog_display_lines(const BacklogLists&, int width, bool by_words, const WesternAdvance&,
+                                   std::vector<BacklogLine>& out);
+// A Western page's text cut into display lines at most `width` pixels wide
+// as the message window lays it out: by words, a line breaks at the space
+// before the word that does not fit, a word longer than a line (and, by
+// characters, any line) breaks before the character that does not fit, a
+// CJK character is a word of its own; spaces at a line's end or start are
+// dropped; a "\n" ends a line. A line holds at least one character.
+void cut_western_page_text(std::string_view utf8, int width, bool by_words, const WesternAdvance&,
+                           std::vector<std::string>& out);
 // A page's text cut into display lines of at most 2c - 2 bytes, a
 // double-byte character never split, a "\n" ending a line. No line starts
 // with a line-start prohibited character: a comma or full stop hangs in the
@@ -64,8 +82,8 @@ void backlog_display_lines(const BacklogLists&, int chars_per_line, std::vector<
 // by another) takes the characters before it down with it.
 void cut_page_text(std::string_view text, int chars_per_line, std::vector<std::string>& out);
 // The text as the reader sees it: the in-text commands in square brackets
-// (ruby, voices, waits ...) taken out.
-std::string without_text_commands(std::string_view text);
+// (ruby, voices, waits ...) taken out. Shift_JIS, or UTF-8 when `utf8`.
+std::string without_text_commands(std::string_view text, bool utf8 = false);
 
 // The wheel away from the player, or the Up key: the view setting G56 picks.
 void open_backlog(Engine&);

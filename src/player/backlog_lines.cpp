@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "player/backlog.h"
 #include "text/glyphs.h"
 #include "text/typing.h"
@@ -82,14 +83,103 @@ void cut_lines(std::string_view text, int chars_per_line, Add add) {
   }
 }
 
-void add_page(const BacklogLists& lists, std::size_t k, int chars_per_line, std::vector<BacklogLine>& out) {
-  if (k < lists.voices.size()) {
-    const std::string_view voices = lists.voices[k];
-    const std::size_t comma = voices.find(',');
-    const std::string_view speaker = voices.substr(0, comma);
-    const std::string_view voice = comma == std::string_view::npos ? std::string_view() : voices.substr(comma + 1);
-    if (!speaker.empty() || !voice.empty()) out.push_back({std::string(speaker), std::string(voice), true});
+// ---------------------------------------------------------------------------
+// The Western mode: lines cut by width, as the message window lays them out.
+
+bool is_cjk(std::uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// The width of the word starting at `i` (to the next space, after a CJK
+// character, or to the end), kerned after `before`.
+int word_width(std::string_view text, std::size_t i, std::uint32_t before, const WesternAdvance& advance) {
+  int width = 0;
+  std::uint32_t previous = before;
+  for (bool first = true; i < text.size(); first = false) {
+    int length = 1;
+    const std::uint32_t cp = kit::utf8_at(text, i, length);
+    if (cp == ' ' || (!first && is_cjk(cp))) break;
+    if (cp >= 0x20) width += advance(previous, cp);
+    previous = cp;
+    i += static_cast<std::size_t>(length);
+    if (is_cjk(cp)) break;
   }
+  return width;
+}
+
+std::string_view without_trailing_spaces(std::string_view line) {
+  const std::size_t last = line.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+// The display lines of one paragraph (text without "\n"); nothing for an
+// empty one.
+template <typename Add>
+void cut_western_paragraph(std::string_view text, int width, bool by_words, const WesternAdvance& advance, Add add) {
+  std::size_t start = 0, end = 0;
+  bool holds_text = false;
+  int column = 0;
+  std::uint32_t previous = 0;  // 0: the pen is at a line's start
+  const auto end_line = [&] {
+    if (holds_text) add(without_trailing_spaces(text.substr(start, end - start)));
+    holds_text = false;
+    column = 0;
+    previous = 0;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    int length = 1;
+    const std::uint32_t cp = kit::utf8_at(text, i, length);
+    const std::size_t next = i + static_cast<std::size_t>(length);
+    if (cp == ' ') {
+      // Dropped at a line's start, and where it would cross the line's end.
+      if (previous != 0 && column + advance(previous, cp) > width) end_line();
+      else if (previous != 0) column += advance(previous, cp), previous = cp, end = next;
+      i = next;
+      continue;
+    }
+    if (cp >= 0x20) {
+      const bool word_starts = previous == ' ' || is_cjk(previous) || is_cjk(cp);
+      if (by_words && previous != 0 && word_starts && column + word_width(text, i, previous, advance) > width)
+        end_line();
+      if (previous != 0 && column + advance(previous, cp) > width) end_line();
+      column += advance(previous, cp);
+      previous = cp;
+    }
+    if (!holds_text) start = i, holds_text = true;
+    end = next;
+    i = next;
+  }
+  end_line();
+}
+
+template <typename Add>
+void cut_western_lines(std::string_view text, int width, bool by_words, const WesternAdvance& advance, Add add) {
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view paragraph = text.substr(0, newline);
+    bool any = false;
+    cut_western_paragraph(paragraph, width, by_words, advance, [&](std::string_view line) {
+      any = true;
+      add(line);
+    });
+    if (!any && newline != std::string_view::npos) add(std::string_view());  // an empty line of its own
+    if (newline == std::string_view::npos) break;
+    text.remove_prefix(newline + 1);
+  }
+}
+
+void add_header(const BacklogLists& lists, std::size_t k, std::vector<BacklogLine>& out) {
+  if (k >= lists.voices.size()) return;
+  const std::string_view voices = lists.voices[k];
+  const std::size_t comma = voices.find(',');
+  const std::string_view speaker = voices.substr(0, comma);
+  const std::string_view voice = comma == std::string_view::npos ? std::string_view() : voices.substr(comma + 1);
+  if (!speaker.empty() || !voice.empty()) out.push_back({std::string(speaker), std::string(voice), true});
+}
+
+void add_page(const BacklogLists& lists, std::size_t k, int chars_per_line, std::vector<BacklogLine>& out) {
+  add_header(lists, k, out);
   const auto add = [&](std::string_view line) { out.push_back({std::string(line), {}, false}); };
   const std::string& text = lists.texts[k];
   if (text.find('[') == std::string::npos)
@@ -126,14 +216,18 @@ int visible_lines(const BacklogLayout& l) {
   return std::clamp((l.text_height - kTextAreaMargin) / l.line_height, 0, kBacklogMostVisibleLines);
 }
 
-std::string without_text_commands(std::string_view text) {
+std::string without_text_commands(std::string_view text, bool utf8) {
+  // A UTF-8 character's bytes are never "[" or "]"; a Shift_JIS second byte may be.
+  const auto length_at = [&](std::size_t i) -> std::size_t {
+    return utf8 ? 1 : static_cast<std::size_t>(kit::sjis_char_length(text, i));
+  };
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto length = static_cast<std::size_t>(kit::sjis_char_length(text, i));
+    const std::size_t length = length_at(i);
     if (length == 1 && text[i] == '[') {
       std::size_t close = i + 1;
-      while (close < text.size() && text[close] != ']') close += static_cast<std::size_t>(kit::sjis_char_length(text, close));
+      while (close < text.size() && text[close] != ']') close += length_at(close);
       if (close < text.size()) {
         i = close + 1;
         continue;
@@ -152,6 +246,22 @@ void cut_page_text(std::string_view text, int chars_per_line, std::vector<std::s
 void backlog_display_lines(const BacklogLists& lists, int chars_per_line, std::vector<BacklogLine>& out) {
   out.clear();
   for (std::size_t k = 0; k < lists.texts.size(); ++k) add_page(lists, k, chars_per_line, out);
+}
+
+void cut_western_page_text(std::string_view utf8, int width, bool by_words, const WesternAdvance& advance,
+                           std::vector<std::string>& out) {
+  cut_western_lines(utf8, width, by_words, advance, [&](std::string_view line) { out.emplace_back(line); });
+}
+
+void western_backlog_display_lines(const BacklogLists& lists, int width, bool by_words, const WesternAdvance& advance,
+                                   std::vector<BacklogLine>& out) {
+  out.clear();
+  const auto add = [&](std::string_view line) { out.push_back({std::string(line), {}, false}); };
+  for (std::size_t k = 0; k < lists.texts.size(); ++k) {
+    add_header(lists, k, out);
+    cut_western_lines(without_text_commands(lists.texts[k], true), width, by_words, advance, add);
+    out.push_back({});
+  }
 }
 
 }  // namespace quor

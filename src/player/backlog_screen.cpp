@@ -8,6 +8,7 @@
 #include "state/menu_items.h"
 #include "text/glyphs.h"
 #include "text/kept_picture.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -40,6 +41,9 @@ int chars_per_line(const Engine& e) {
   const int cell = e.typing.cell_width;
   return cell > 0 ? backlog_layout(e.config).text_width / cell : 0;
 }
+
+// A Western line's width in pixels: the c - 1 cells a Japanese line fills.
+int western_line_width(const Engine& e) { return std::max(0, chars_per_line(e) - 1) * e.typing.cell_width; }
 
 // The screen's picture and the text image, in the text area's size (none
 // when that size is not positive or larger than the screen: it could never
@@ -104,7 +108,13 @@ void open_backlog_screen(Engine& e) {
   b.back = 1;
   b.hovered = kBacklogTargetNone;
   make_pictures(e, backlog_layout(e.config));
-  backlog_display_lines(e.backlog_lists, chars_per_line(e), b.lines);
+  if (western_text(e)) {
+    const bool by_words = e.language.line_breaking == LineBreaking::words;
+    const auto advance = [&](std::uint32_t previous, std::uint32_t cp) { return western_advance(e, previous, cp); };
+    western_backlog_display_lines(e.backlog_lists, western_line_width(e), by_words, advance, b.lines);
+  } else {
+    backlog_display_lines(e.backlog_lists, chars_per_line(e), b.lines);
+  }
   draw_text_image(e);
 }
 

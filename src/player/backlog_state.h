@@ -27,7 +27,7 @@ enum BacklogTarget : int {
 // page's header with its speaker and voice. An empty text line separates
 // pages.
 struct BacklogLine {
-  std::string text;  // Shift_JIS: the text, or a header's speaker
+  std::string text;  // the text, or a header's speaker (Shift_JIS; UTF-8 in the Western mode)
   std::string voice;  // a header's voice
   bool header = false;
 };

@@ -12,6 +12,7 @@
 #include "state/menu_items.h"
 #include "text/kept_picture.h"
 #include "text/typing.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -109,8 +110,11 @@ void copy_into(const kit::Image& source, kit::Image& target, int x, int y) {
 void draw_summary(Engine& e, const SaveLayout& layout, std::string_view summary, kit::Image& image) {
   for (int line = 0; line < kSummaryLines; ++line) {
     const std::size_t end = summary.find('\n');
-    draw_dot_text(e.kit, e.dot_font, summary.substr(0, end), layout.text_x,
-                  layout.text_y + kSummaryLineStep * line, image, kSummaryColour, layout.slot_width - layout.text_x);
+    // The dot font draws Shift_JIS; a Western game's summary is UTF-8.
+    const std::string_view text = summary.substr(0, end);
+    const std::string shown = western_text(e) ? kit::utf8_to_sjis_or_mark(text) : std::string(text);
+    draw_dot_text(e.kit, e.dot_font, shown, layout.text_x, layout.text_y + kSummaryLineStep * line, image,
+                  kSummaryColour, layout.slot_width - layout.text_x);
     if (end == std::string_view::npos) break;
     summary.remove_prefix(end + 1);
   }

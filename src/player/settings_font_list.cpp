@@ -8,6 +8,7 @@
 #include "script/dot_font.h"
 #include "text/kept_picture.h"
 #include "text/typing.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -57,6 +58,11 @@ std::uint32_t top_row_colour(const Engine& e, int target) {
   return on ? kChosenColour : kPlainColour;
 }
 
+// The dot font draws Shift_JIS; a Western game's faces are named in UTF-8.
+std::string listed_name(const Engine& e, const std::string& name) {
+  return western_text(e) ? kit::utf8_to_sjis_or_mark(name) : name;
+}
+
 void repaint(Engine& e) {
   FontList& f = list(e);
   kit::Image* image = kit::find_image(e.kit.images, f.image.image);
@@ -66,7 +72,8 @@ void repaint(Engine& e) {
   for (int i = 0; i < f.count; ++i) {
     const int entry = i + 1;
     const std::uint32_t colour = entry == f.hovered ? kHoveredColour : entry == f.chosen ? kChosenColour : kPlainColour;
-    draw_dot_text(e.kit, e.dot_font, fonts[static_cast<std::size_t>(i)], (i / kFontsPerColumn) * kFontListColumnWidth + kNameX,
+    draw_dot_text(e.kit, e.dot_font, listed_name(e, fonts[static_cast<std::size_t>(i)]),
+                  (i / kFontsPerColumn) * kFontListColumnWidth + kNameX,
                   (i % kFontsPerColumn) * kFontListRowHeight + kFontListTopRow, *image, colour, dot_width_for(kNameWidth));
   }
   for (const TopRowEntry& t : kTopRow)

@@ -280,7 +280,7 @@ void close_settings(Engine& e, bool cancel) {
 
 void reset_settings(Engine& e) {
   VariableBanks& v = e.vars;
-  const std::string face = choose_default_face(e.config, e.atlas.usable_fonts);
+  const std::string face = default_text_face(e);
   if (e.atlas.face_name != face || setting(v, kSettingBoldText) != 0 || setting(v, kSettingTextSizeStep) != 0) {
     setting(v, kSettingBoldText) = 0;
     setting(v, kSettingTextSizeStep) = 0;

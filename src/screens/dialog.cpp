@@ -75,7 +75,7 @@ void place_buttons(Engine& e, Dialog& d) {
 void start_name_input(Engine& e) {
   Dialog& d = e.dialog;
   kit::delete_input_field(e.kit, d.input_field);
-  d.input_field = kit::make_input_field(e.kit, kNameEntryBytes);
+  d.input_field = kit::make_input_field(e.kit, kNameEntryBytes, western_text(e));
   kit::activate_input_field(e.kit, d.input_field);
 }
 
@@ -220,10 +220,9 @@ int press_dialog(Engine& e, int buttons) {
 
 namespace {
 
-// A Western game's name: the field's text in UTF-8, every character
+// A Western game's name: the field's UTF-8 text, every character
 // printable, cut to the field's byte limit on a character boundary.
-std::optional<std::string> western_name(std::string_view field_sjis) {
-  const std::string utf8 = kit::sjis_to_utf8(field_sjis);
+std::optional<std::string> western_name(std::string_view utf8) {
   const bool printable = std::none_of(utf8.begin(), utf8.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;

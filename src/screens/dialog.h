@@ -48,9 +48,9 @@ std::vector<std::string_view> dialog_lines(std::string_view text);
 // frames, stays, fades out, 0 from frame 32.
 int notice_opacity(int counter);
 // The name check: an empty text is the default first name; a text with a
-// half-width character is refused (false). In the Western text mode any
-// printable characters are a name, in UTF-8 and cut to kNameEntryBytes bytes
-// on a character boundary.
+// half-width character is refused (false). In the Western text mode the
+// text is UTF-8 (the name entry's field holds UTF-8 there) and any printable
+// characters are a name, cut to kNameEntryBytes bytes on a character boundary.
 bool accept_name(Engine&, std::string_view text);
 
 }  // namespace quor

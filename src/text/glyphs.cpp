@@ -138,12 +138,18 @@ void build_glyph_atlas(Engine& e) {
   a.western.clear();
   a.western_ruby.clear();
   a.bytes = 0;
+  if (western_text(e) && !a.face_name.empty()) return open_western_faces(e);
+  // A Western game without a face of its own writes with the configuration's Japanese face.
+  const std::string face = western_text(e) ? choose_default_face(e.config, {}) : a.face_name;
   bool bold = setting(e.vars, kSettingBoldText) != 0;
-  a.font = kit::open_font(e.kit, e.atlas.face_name, pixel_em_for(e.atlas.text_size), bold);
-  a.ruby_font = kit::open_font(e.kit, e.atlas.face_name, kRubyFontHeight, bold);
+  a.font = kit::open_font(e.kit, face, pixel_em_for(e.atlas.text_size), bold);
+  a.ruby_font = kit::open_font(e.kit, face, kRubyFontHeight, bold);
   a.ascent = a.font < 0 ? 0 : kit::font_metrics(e.kit, a.font).ascent;
   a.ruby_ascent = a.ruby_font < 0 ? 0 : kit::font_metrics(e.kit, a.ruby_font).ascent;
-  if (western_text(e)) open_western_faces(e);
+}
+
+std::string default_text_face(const Engine& e) {
+  return western_text(e) ? e.language.font : choose_default_face(e.config, e.atlas.usable_fonts);
 }
 
 const std::uint8_t* glyph_planes(Engine& e, int code) {

@@ -50,8 +50,14 @@ std::uint8_t coverage_level(std::uint8_t coverage);
 // `font_list` holds it; empty for a face code of neither.
 std::string choose_default_face(const GameConfig&, const std::vector<std::string>& font_list);
 
+// The face the text has when neither the registry nor the settings chose
+// one: choose_default_face in the Japanese mode; in the Western mode the
+// language file's font (UTF-8; empty: the configuration's Japanese face).
+std::string default_text_face(const Engine&);
+
 // Frees the atlas and opens the text face for the current text font, size
-// and bold setting; glyphs are then rendered as they are first drawn.
+// and bold setting; glyphs are then rendered as they are first drawn. In the
+// Western mode the face name is a fontconfig family (UTF-8).
 void build_glyph_atlas(Engine&);
 // The slot's planes (intensity, then alpha), rendering it when needed;
 // nullptr for a code without a slot.

@@ -43,11 +43,11 @@ struct WesternGlyph {
 struct GlyphAtlas {
   // The text font chosen at start-up (from the registry, the configuration
   // and the settings); the atlas is built from it.
-  std::string face_name;  // Shift_JIS family name
+  std::string face_name;  // Shift_JIS family name; in the Western mode a fontconfig family (UTF-8)
   int text_size = 0;      // points
   int cell_size = 0;      // text size + 16 (+1 for one face)
-  // The usable fonts found at start-up (Shift_JIS names), which the
-  // settings screen's font list offers.
+  // The usable fonts found at start-up (Shift_JIS names; in the Western
+  // mode Latin faces, UTF-8), which the settings screen's font list offers.
   std::vector<std::string> usable_fonts;
 
   int cell = 0;       // side of a slot in pixels: text size + 16

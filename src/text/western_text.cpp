@@ -223,11 +223,10 @@ bool western_text(const Engine& e) { return text_is_utf8(e.language); }
 
 void open_western_faces(Engine& e) {
   GlyphAtlas& a = e.atlas;
-  if (e.language.font.empty()) return;  // the Japanese face build_glyph_atlas opened
   const bool bold = setting(e.vars, kSettingBoldText) != 0;
   const int em = kit::points_to_pixels(a.text_size);
-  a.font = kit::open_font_family(e.kit, e.language.font, em, bold);
-  a.ruby_font = kit::open_font_family(e.kit, e.language.font, kRubyFontHeight, bold);
+  a.font = kit::open_font_family(e.kit, a.face_name, em, bold);
+  a.ruby_font = kit::open_font_family(e.kit, a.face_name, kRubyFontHeight, bold);
   a.ascent = a.font < 0 ? 0 : kit::font_metrics(e.kit, a.font).ascent;
   a.ruby_ascent = a.ruby_font < 0 ? 0 : kit::font_metrics(e.kit, a.ruby_font).ascent;
 }
@@ -258,11 +257,36 @@ int western_text_width(Engine& e, std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     int length = 1;
     const std::uint32_t cp = char_at(utf8, i, length);
-    width += kerning(e, previous, cp) + western_glyph(e, cp).advance;
+    width += western_advance(e, previous, cp);
     previous = cp;
     i += static_cast<std::size_t>(length);
   }
   return width;
+}
+
+int western_advance(Engine& e, std::uint32_t previous, std::uint32_t cp) {
+  return kerning(e, previous, cp) + western_glyph(e, cp).advance;
+}
+
+std::vector<std::string> western_face_list(std::string_view game_face, const std::vector<std::string>& generic_faces,
+                                           const std::vector<std::string>& installed, std::size_t most) {
+  std::vector<std::string> list;
+  const auto add = [&](std::string_view face) {
+    if (list.size() < most && !face.empty() && std::find(list.begin(), list.end(), face) == list.end())
+      list.emplace_back(face);
+  };
+  add(game_face);
+  for (const std::string& face : generic_faces)
+    if (std::find(installed.begin(), installed.end(), face) != installed.end()) add(face);
+  for (const std::string& face : installed) add(face);
+  return list;
+}
+
+std::vector<std::string> western_font_list(Engine& e) {
+  std::vector<std::string> generic;
+  for (const char* family : {"sans-serif", "serif", "monospace"})
+    generic.push_back(kit::matched_font_family(e.kit, family));
+  return western_face_list(e.language.font, generic, kit::latin_font_families(e.kit), kWesternFontListSize);
 }
 
 void draw_western_text(Engine& e, std::string_view utf8, int x, int y, std::uint32_t colour, kit::Image& image) {

@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/image.h"
 #include "text/text_state.h"
@@ -41,7 +42,8 @@ struct Engine;
 // True when the engine draws in the Western text mode.
 bool western_text(const Engine&);
 
-// Opens the text and ruby faces of the Western mode (build_glyph_atlas).
+// Opens the text and ruby faces of the Western mode from the atlas's face
+// name, a fontconfig family (build_glyph_atlas).
 void open_western_faces(Engine&);
 // The glyph of a code point, rendered on first use.
 const WesternGlyph& western_glyph(Engine&, std::uint32_t codepoint, bool ruby = false);
@@ -49,6 +51,19 @@ const WesternGlyph& western_glyph(Engine&, std::uint32_t codepoint, bool ruby = 
 void prepare_western_glyphs(Engine&, std::string_view utf8);
 // The pen advance of `utf8` with kerning (no in-text commands read).
 int western_text_width(Engine&, std::string_view utf8);
+// What the pen moves for `cp` after `previous` (0 at a line's start): the
+// kerning between them and the glyph's advance. A line's width is the sum.
+int western_advance(Engine&, std::uint32_t previous, std::uint32_t cp);
+
+// The settings screen's font list in the Western mode: the game's face
+// first (the language file's font; none when empty), then the installed
+// faces fontconfig takes for sans-serif, serif and monospace text, then the
+// other installed Latin faces in order, each once, at most `most` names.
+std::vector<std::string> western_face_list(std::string_view game_face, const std::vector<std::string>& generic_faces,
+                                           const std::vector<std::string>& installed, std::size_t most);
+// That list from the faces installed here.
+std::vector<std::string> western_font_list(Engine&);
+constexpr std::size_t kWesternFontListSize = 16;  // one column of the list
 
 // A line of text from x with its top at y (as an atlas cell's top); stops
 // before a character that would end past the image's right edge.

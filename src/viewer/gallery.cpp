@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "script/interpreter.h"
 #include "viewer/viewer_internal.h"
 
@@ -9,7 +10,7 @@ namespace quor {
 
 bool read_rules(Engine& e) {
   if (load_script(e, "_view", kRuleSlot) != 0) return false;
-  e.viewer.rules = read_viewer_rules(e.interpreter.slots[kRuleSlot].strings);
+  e.viewer.rules = read_viewer_rules(e.interpreter.slots[kRuleSlot].strings, text_is_utf8(e.language));
   for (const std::string& problem : e.viewer.rules.problems) kit::report(e.kit.reporter, problem);
   return true;
 }
@@ -25,7 +26,7 @@ bool picture_seen(const Engine& e, int mark) { return test_bit(e.vars.gallery_ma
 // Every place the name holds in the index: a picture listed in two entries
 // is seen in both.
 void mark_gallery_seen(Engine& e, std::string_view name) {
-  const std::string wanted = kit::sjis_upper(name);
+  const std::string wanted = text_is_utf8(e.language) ? kit::ascii_upper(name) : kit::sjis_upper(name);
   const std::vector<std::string>& index = e.viewer.rules.gallery;
   for (std::size_t i = 0; i < index.size(); ++i)
     if (index[i] == wanted) set_bit(e.vars.gallery_marks, static_cast<int>(i), true);

@@ -57,6 +57,31 @@ struct HeadlessEngine {
   Engine engine{kit};
 };
 
+// The window's caption is the game's title: Shift_JIS from a Japanese game's
+// configuration, UTF-8 in a translated game (converted at start-up), so a
+// title with a character Shift_JIS lacks keeps it.
+TEST(DisplayMode, TheCaptionIsTheTitleInEitherTextMode) {
+  struct Case {
+    TextMode mode;
+    std::string title;
+    const char* caption;  // UTF-8
+  } cases[] = {
+      {TextMode::japanese, kit::sjis("星降る坂"), "星降る坂"},
+      {TextMode::western, "Lettres d'été — Ёжик", "Lettres d'été — Ёжик"},
+  };
+  for (const Case& c : cases) {
+    kit::Kit kit;
+    kit.platform = kit::make_headless_platform({});
+    Engine engine{kit};
+    engine.language.mode = c.mode;
+    engine.state.screen_width = engine.state.display_width = 640;
+    engine.state.screen_height = engine.state.display_height = 480;
+    engine.state.game_title = c.title;
+    setup_window(engine);
+    EXPECT_EQ(kit.display.caption, c.caption);
+  }
+}
+
 TEST(DisplayMode, MaximisedFitsTheScreenToTheDesktopsAspect) {
   struct Case {
     int desktop_width, desktop_height;

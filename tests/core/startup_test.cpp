@@ -179,6 +179,27 @@ TEST_F(GameFolder, LanguageFileChoosesTheWesternModeAndItsTextIsUtf8) {
   EXPECT_EQ(e.state.names_changed, 1);
 }
 
+// A Western game's face: the one the player chose (the registry's FONT)
+// wins over the game's own (quor.toml's font), which wins over nothing.
+TEST_F(GameFolder, AWesternGamesFaceIsThePlayersElseTheGames) {
+  ASSERT_TRUE(kit::write_file(dir_ / "quor.toml", std::string("[text]\nmode = \"western\"\nfont = \"DejaVu Sans\"\n")));
+  write_config(config_with("Maker", "Title", "Sec"));
+  struct Case {
+    const char* registry;
+    const char* face;
+  } cases[] = {{"", "DejaVu Sans"}, {"FONT = DejaVu Serif\n", "DejaVu Serif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registry);
+    write_registry(std::string("[Software\\Maker\\Sec]\n") + c.registry);
+    kit::Kit kit;
+    Engine e(kit);
+    e.options = options();
+    ASSERT_EQ(first_startup_stage(e), 0);
+    choose_text_font(e, {"DejaVu Sans", "DejaVu Serif"});
+    EXPECT_EQ(e.atlas.face_name, c.face);
+  }
+}
+
 TEST_F(GameFolder, WithoutALanguageFileTheGameIsJapanese) {
   write_config(config_with("Maker", kit::sjis("星降る坂"), "Sec"));
   kit::Kit kit;

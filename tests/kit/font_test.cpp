@@ -23,6 +23,29 @@ TEST(Fonts, JapaneseFamiliesAreListedByTheirJapaneseNames) {
   EXPECT_EQ(std::find(families.begin(), families.end(), "IPAGothic"), families.end());
 }
 
+// The faces a translated game may offer: Latin ones by their English names,
+// the text faces only.
+TEST(Fonts, LatinFamiliesAreTheTextFacesThatCoverLatin) {
+  Kit kit;
+  const std::vector<std::string> families = latin_font_families(kit);
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+  EXPECT_EQ(std::adjacent_find(families.begin(), families.end()), families.end());
+  const auto listed = [&](const char* name) {
+    return std::find(families.begin(), families.end(), name) != families.end();
+  };
+  EXPECT_TRUE(listed("DejaVu Sans"));
+  EXPECT_TRUE(listed("DejaVu Serif"));
+  EXPECT_TRUE(listed("IPAGothic"));       // a Japanese face writes Latin too, under its English name
+  EXPECT_FALSE(listed("IPAゴシック"));
+  EXPECT_FALSE(listed("DejaVu Math TeX Gyre"));  // no story is set in a math face
+  for (const std::string& family : families) {
+    const int font = open_font_family(kit, family, 20);
+    EXPECT_TRUE(font_has_character(kit, font, 'A') && font_has_character(kit, font, 'z')) << family;
+  }
+  EXPECT_EQ(matched_font_family(kit, "DejaVu Serif"), "DejaVu Serif");
+  EXPECT_FALSE(matched_font_family(kit, "sans-serif").empty());
+}
+
 TEST(Fonts, MissingFamiliesFallBackBySerifOrGothic) {
   Kit kit;
   struct Case {

@@ -247,5 +247,44 @@ TEST_F(HeadlessKit, BackspaceOnEmptyFieldAndCompositionDrawing) {
   EXPECT_NE(kit.back_buffer.pixels, with_editing);
 }
 
+// "é" has no Shift_JIS form: a Shift_JIS field drops it as it always did; a
+// UTF-8 field (a translated game's name entry) keeps it, cuts at its byte
+// limit before a character that would cross it, and Backspace takes a whole
+// character off. Bytes that are not UTF-8 and control characters are dropped.
+TEST_F(HeadlessKit, AUtf8FieldTakesWhatShiftJisLacks) {
+  struct Case {
+    bool utf8;
+    int limit;
+    const char* typed;
+    const char* text;  // UTF-8
+  } cases[] = {
+      {false, 8, "Renée", "Rene"},           // as today: the "é" is not typed
+      {false, 8, "日é本", "日本"},
+      {true, 8, "Renée", "Renée"},
+      {true, 8, "日é本", "日é本"},            // 3 + 2 + 3 bytes
+      {true, 7, "日é本", "日é"},              // "本" would cross the seventh byte
+      {true, 8, "Zoë Zoë", "Zoë Zo"},         // the second "ë" would cross the eighth
+      {true, 8, "a\xff\xc3" "b\x01\xc2\x85" "c", "abc"},  // not UTF-8, C0 and C1 controls
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int field = make_input_field(kit, c.limit, c.utf8);
+    activate_input_field(kit, field);
+    deliver_text(kit, c.typed);
+    const std::string text = input_field_text(kit, field);
+    EXPECT_EQ(c.utf8 ? text : sjis_to_utf8(text), c.text);
+    delete_input_field(kit, field);
+  }
+  const int field = make_input_field(kit, 8, true);
+  activate_input_field(kit, field);
+  step("text Zoë");
+  step("key 14");  // both bytes of "ë"
+  EXPECT_EQ(input_field_text(kit, field), "Zo");
+  step("text é");
+  step("key 28");
+  EXPECT_EQ(input_field_state(kit, field), 1);
+  EXPECT_EQ(input_field_text(kit, field), "Zoé");
+}
+
 }  // namespace
 }  // namespace quor::kit

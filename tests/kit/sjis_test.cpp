@@ -37,5 +37,20 @@ TEST(Sjis, CaseChangesLeaveSecondBytesAlone) {
   EXPECT_EQ(sjis_char_length("\x83", 0), 1);  // a lead byte at the end stands alone
 }
 
+// For the dot font, which draws Shift_JIS only: a translated game's UTF-8
+// keeps every character Shift_JIS has and marks the rest.
+TEST(Sjis, Utf8ForTheDotFontMarksWhatShiftJisLacks) {
+  struct Case {
+    std::string utf8;
+    std::string sjis;
+  } cases[] = {
+      {"Zoë 12/05", "Zo? 12/05"},
+      {"Ёжик и 遥", sjis("Ёжик и 遥")},
+      {"a\xff" "b\xe3\x81", "a?b??"},  // bytes that are not UTF-8, one mark each
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_to_sjis_or_mark(c.utf8), c.sjis) << c.utf8;
+}
+
 }  // namespace
 }  // namespace quor::kit

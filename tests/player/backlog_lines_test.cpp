@@ -204,5 +204,66 @@ TEST(BacklogLines, PagesGetAHeaderWhenTheyHaveASpeakerOrAVoice) {
                           "名前だけ。", "", "長い行はここで", "切れて次の行へ", "続く。", ""}));
 }
 
+// ---------------------------------------------------------------------------
+// The Western mode: lines cut by measured width. The fixture measures every
+// character 10 pixels wide but "V" after "A", which kerns to 5, so a line
+// width of 100 holds ten characters and the cases can be written down.
+
+int ten_pixels_kerned(std::uint32_t previous, std::uint32_t cp) { return previous == 'A' && cp == 'V' ? 5 : 10; }
+
+Lines cut_western(std::string_view utf8, int width, bool by_words = true) {
+  Lines lines;
+  cut_western_page_text(utf8, width, by_words, ten_pixels_kerned, lines);
+  return lines;
+}
+
+TEST(BacklogLines, WesternLinesAreCutByWidthAtSpacesAndLongWordsByCharacter) {
+  struct Case {
+    const char* text;
+    int width;
+    bool by_words;
+    Lines lines;
+  } cases[] = {
+      {"Hello world", 100, true, {"Hello", "world"}},
+      {"The quick brown fox", 100, true, {"The quick", "brown fox"}},  // the space that fills the line is dropped
+      {"abcdefghij klm", 100, true, {"abcdefghij", "klm"}},            // a space past the line's end is dropped
+      {"   abc", 100, true, {"abc"}},                                  // and so are spaces at a line's start
+      {"ab   cd", 100, true, {"ab   cd"}},                             // spaces inside a line stay
+      {"Hello there, friend", 100, true, {"Hello", "there,", "friend"}},  // punctuation goes with its word
+      {"Supercalifragilistic", 100, true, {"Supercalif", "ragilistic"}},  // a word longer than a line
+      {"a Supercalifragilistic", 100, true, {"a", "Supercalif", "ragilistic"}},  // starts a line first
+      {"Hello world", 80, false, {"Hello wo", "rld"}},                 // by characters
+      {"風が吹いた。 Then", 40, true, {"風が吹い", "た。", "Then"}},  // CJK characters are words of their own
+      {"Zoë, Ёжик and 遥", 100, true, {"Zoë, Ёжик", "and 遥"}},      // a character is one, whatever its bytes
+      {"AVAV", 30, true, {"AVAV"}},                                    // kerning counts: 10 + 5 + 10 + 5
+      {"AVAVA", 30, true, {"AVAV", "A"}},
+      {"one\ntwo", 100, true, {"one", "two"}},                         // a "\n" ends a line
+      {"one\n\ntwo", 100, true, {"one", "", "two"}},
+      {"one\n", 100, true, {"one"}},
+      {"", 100, true, {}},
+      {"abc", 0, true, {"a", "b", "c"}},                               // a line holds at least one character
+      {"\xff\xfe" "ab", 30, true, {"\xff\xfe" "a", "b"}},             // bytes that are not UTF-8 are one character each
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cut_western(c.text, c.width, c.by_words), c.lines) << c.text << " at " << c.width;
+}
+
+// The Western page: the commands go (a UTF-8 byte that Shift_JIS reads as a
+// lead byte does not swallow the "[" after it), the header stays, lines are
+// cut by width.
+TEST(BacklogLines, WesternPagesLoseTheirCommandsAndKeepTheirHeaders) {
+  EXPECT_EQ(without_text_commands("あ[W 500]b", true), "あb");
+  EXPECT_EQ(without_text_commands("open [bracket", true), "open [bracket");
+  BacklogLists lists;
+  lists.texts = {"[CV V_1]\"Wait,\" she said, [~no sender]letters.", "Ёжик."};
+  lists.scenes = {"ROOM", "ROOM"};
+  lists.voices = {"Zoë,V_1", ","};
+  std::vector<BacklogLine> lines;
+  western_backlog_display_lines(lists, 100, true, ten_pixels_kerned, lines);
+  std::vector<std::string> shown;
+  for (const BacklogLine& line : lines) shown.push_back(line.header ? ">" + line.text + "|" + line.voice : line.text);
+  EXPECT_EQ(shown, (Lines{">Zoë|V_1", "\"Wait,\"", "she said,", "letters.", "", "Ёжик.", ""}));
+}
+
 }  // namespace
 }  // namespace quor

@@ -16,6 +16,7 @@
 #include "player/backlog.h"
 #include "support/player_input.h"
 #include "text/text_rig.h"
+#include "text/western_text.h"
 
 namespace quor::test {
 
@@ -56,6 +57,13 @@ inline void add_backlog_pictures(TextRig& r) {
   use_backlog_layout(r.e.config);
 }
 
+// A Western game (quor.toml) writing in DejaVu Sans.
+inline void use_western_text(TextRig& r) {
+  r.e.language.mode = TextMode::western;
+  r.e.language.font = "DejaVu Sans";
+  r.e.atlas.face_name = "DejaVu Sans";
+}
+
 struct BacklogRig : TextRig {
   PlayerInput input{*this};
 
@@ -71,6 +79,13 @@ struct BacklogRig : TextRig {
     e.backlog_lists.texts.push_back(kit::sjis(text));
     e.backlog_lists.scenes.push_back(kit::sjis(scene));
     e.backlog_lists.voices.push_back(kit::sjis(voices));
+  }
+
+  // The same for a Western game, whose history is UTF-8.
+  void add_western_page(std::string_view text, std::string_view voices = ",") {
+    e.backlog_lists.texts.emplace_back(text);
+    e.backlog_lists.scenes.emplace_back("ROOM");
+    e.backlog_lists.voices.emplace_back(voices);
   }
 
   int overlay() const { return e.state.overlay; }
@@ -95,7 +110,7 @@ struct BacklogRig : TextRig {
     const int top = std::max(0, lines - visible - b.back + 1);
     for (int n = top; n < std::min(lines, top + visible); ++n) {
       const BacklogLine& line = b.lines[static_cast<std::size_t>(n)];
-      const std::string text = kit::sjis_to_utf8(line.text);
+      const std::string text = western_text(e) ? line.text : kit::sjis_to_utf8(line.text);
       out.push_back(line.header ? ">" + text + "|" + line.voice : text);
     }
     return out;

@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/state_dump.h"
 #include "graphics/layers.h"
+#include "kit/font.h"
 #include "support/golden.h"
 #include "support/pinned_font.h"
 
@@ -369,6 +370,70 @@ TEST(BacklogGolden, Screen) {
   ASSERT_EQ(rig.e.backlog.hovered, kBacklogTargetVoice + 3);
   rig.frame();
   expect_golden(rig.kit, "backlog_screen");
+}
+
+// ---------------------------------------------------------------------------
+// A Western game's backlog screen: its UTF-8 lines cut by measured width.
+
+// The rig's text area is 480 pixels and its cells 24: a Western line takes
+// the 19 cells a Japanese line fills, 456 pixels.
+constexpr int kWesternLineWidth = 456;
+
+// Every line is the longest run of the page's words that fits the measured
+// width (the next word would not), the words come out in order, and no ink
+// of the text image lies right of the line width (the outline reaches five
+// pixels past a glyph's box).
+TEST(BacklogScreen, AWesternGameCutsItsLinesByMeasuredWidth) {
+  BacklogRig rig(use_western_text);
+  if (kit::font_family_name(rig.kit, rig.e.atlas.font) != "DejaVu Sans") GTEST_SKIP() << "DejaVu Sans is missing";
+  const std::string page =
+      "The letterbox at the top of the hill held, once again, a letter without a name. Nobody in the "
+      "village admitted to writing it, and the postman swore he had never carried it.";
+  rig.add_western_page(page, "Haruka,V_HA001");
+  open_backlog_screen(rig.e);
+  const Lines shown = rig.shown();
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.front(), ">Haruka|V_HA001");
+  EXPECT_EQ(shown.back(), "");
+  std::string joined;
+  for (std::size_t n = 1; n + 1 < shown.size(); ++n) {
+    const std::string& line = shown[n];
+    EXPECT_LE(western_text_width(rig.e, line), kWesternLineWidth) << line;
+    if (n + 2 < shown.size()) {
+      const std::string next_word = shown[n + 1].substr(0, shown[n + 1].find(' '));
+      EXPECT_GT(western_text_width(rig.e, line + " " + next_word), kWesternLineWidth) << line << " | " << next_word;
+    }
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, page);
+  rig.frame();
+  const kit::Image& text = *kit::find_image(rig.kit.images, rig.e.backlog.text.image);
+  EXPECT_TRUE(any_ink(text, 0, 0, 40, text.height));
+  EXPECT_FALSE(any_ink(text, kWesternLineWidth + 6, 0, text.width, text.height));
+  EXPECT_EQ(rig.pixel({40 + kWesternLineWidth + 10, 80}), kBase);  // the screen there shows the base
+}
+
+// English and Russian pages under their headers, ruby taken out, a word
+// longer than a line broken by character, the mouse over a voice button.
+TEST(BacklogGolden, WesternScreen) {
+  BacklogRig rig([](TextRig& r) {
+    use_western_text(r);
+    r.add_painted("sys_bl_base", 640, 480, [](int x, int y) {
+      return 0xFF000000u | static_cast<std::uint32_t>(20 + y / 12) << 16 | static_cast<std::uint32_t>(24 + x / 20) << 8 | 60;
+    });
+  });
+  rig.add_western_page("The letterbox at the top of the hill held, once again, a [~no sender]letter without a name.",
+                       "Haruka,V_HA001");
+  rig.add_western_page("«Опять пришло…» — прошептала Харука.\n"
+                       "Pneumonoultramicroscopicsilicovolcanoconiosis-and-supercalifragilisticexpialidocious!",
+                       "Харука,V_HA002");
+  open_backlog_screen(rig.e);
+  rig.move(voice_button(0));
+  ASSERT_EQ(rig.e.backlog.hovered, kBacklogTargetVoice + 0);
+  rig.frame();
+  if (std::string problem = western_font_pin_problem(rig.kit, western_faces_used(rig.e.atlas)); !problem.empty())
+    GTEST_SKIP() << problem;
+  expect_golden(rig.kit, "backlog_screen_western");
 }
 
 }  // namespace

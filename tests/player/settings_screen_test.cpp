@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -33,6 +34,7 @@
 #include "support/pinned_font.h"
 #include "support/player_input.h"
 #include "text/text_rig.h"
+#include "text/western_text.h"
 
 namespace quor {
 namespace {
@@ -682,6 +684,49 @@ TEST_F(SettingsTest, FontListAppliesTheChosenFaceOrPutsBoldAndSizeBack) {
   EXPECT_TRUE(open());
 }
 
+// A Western game's list: the game's face first, Latin faces only (no face
+// that is only Japanese by name), and the face applied there is the one the
+// text is drawn in, until the defaults give the game's face back.
+TEST_F(SettingsTest, AWesternGamesFontListOffersLatinFacesAndTheChosenOneIsUsed) {
+  e.language.mode = TextMode::western;
+  e.language.font = "DejaVu Sans";
+  e.atlas.face_name = default_text_face(e);
+  e.atlas.usable_fonts = western_font_list(e);
+  build_glyph_atlas(e);
+  const std::vector<std::string>& faces = e.atlas.usable_fonts;
+  ASSERT_FALSE(faces.empty());
+  EXPECT_EQ(faces[0], "DejaVu Sans");
+  EXPECT_LE(faces.size(), kWesternFontListSize);
+  const auto serif = std::find(faces.begin(), faces.end(), "DejaVu Serif");
+  ASSERT_NE(serif, faces.end()) << "DejaVu Serif (fonts-dejavu-core) is missing";
+  for (const std::string& face : faces) EXPECT_EQ(face.find("IPAゴシック"), std::string::npos);
+  if (kit::font_family_name(rig.kit, e.atlas.font) != "DejaVu Sans") GTEST_SKIP() << "DejaVu Sans is missing";
+
+  hand_over_message(e, "A page in the game's face.");
+  for (int frame = 0; frame < 200 && typing_busy(e); ++frame) type_message_frame(e);
+  ASSERT_EQ(e.typing.page_lines.size(), 1u);
+  const std::vector<std::uint32_t> page_before = rig.text_layer().pixels;
+  ASSERT_TRUE(test::any_ink(rig.text_layer(), 0, 0, rig.text_layer().width, rig.text_layer().height));
+  open_screen();
+  click_region(30);
+  const FontList& f = e.settings.font_list;
+  ASSERT_TRUE(f.open);
+  EXPECT_EQ(f.chosen, 1);
+  const int entry = static_cast<int>(serif - faces.begin()) + 1;
+  click({f.x + 10, f.y + 32 + 20 * (entry - 1) + 5});
+  EXPECT_EQ(f.chosen, entry);
+  click({f.x + 160, f.y + 10});  // apply
+  EXPECT_FALSE(f.open);
+  EXPECT_EQ(e.atlas.face_name, "DejaVu Serif");
+  EXPECT_EQ(kit::font_family_name(rig.kit, e.atlas.font), "DejaVu Serif");
+  EXPECT_EQ(western_glyph(e, 'A').font, e.atlas.font);
+  EXPECT_NE(rig.text_layer().pixels, page_before) << "the page on show is drawn again in the chosen face";
+
+  reset_settings(e);
+  EXPECT_EQ(e.atlas.face_name, "DejaVu Sans");
+  EXPECT_EQ(kit::font_family_name(rig.kit, e.atlas.font), "DejaVu Sans");
+}
+
 TEST_F(SettingsTest, OpenersAndTheWaysOut) {
   struct Opener {
     const char* name;
@@ -853,6 +898,33 @@ TEST(SettingsGolden, TheScreenAndTheFontListOverIt) {
   ASSERT_EQ(f.hovered, 5);
   rig.frame();
   test::expect_golden(rig.kit, "settings_font_list");
+}
+
+// A Western game's font list: UTF-8 names in the dot font, a character
+// Shift_JIS lacks shown as "?", the current face chosen, the third hovered.
+TEST(SettingsGolden, WesternFontList) {
+  test::TextRig rig([](test::TextRig& r) {
+    add_settings_pictures(r);
+    r.e.language.mode = TextMode::western;
+    r.e.language.font = r.e.atlas.face_name = "DejaVu Sans";
+  });
+  ASSERT_TRUE(build_dot_font(rig.kit, rig.e.dot_font)) << "no Japanese font is installed";
+  SKIP_UNLESS_PINNED_FONT(rig.kit, rig.e.dot_font.font);
+  Engine& e = rig.e;
+  e.atlas.usable_fonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "IPAGothic", "IPAMincho",
+                          "Liberation Serif", "Zoë Grotesk", "Ελληνικά Sans"};
+  e.atlas.face_name = "DejaVu Serif";
+  open_settings(e);
+  end_transition(e);
+  open_font_list(e);
+  const FontList& f = e.settings.font_list;
+  EXPECT_EQ(f.chosen, 2);
+  e.state.mouse_x = f.x + 10;
+  e.state.mouse_y = f.y + 32 + 20 * 2 + 5;
+  hover_settings(e);
+  ASSERT_EQ(f.hovered, 3);
+  rig.frame();
+  test::expect_golden(rig.kit, "settings_font_list_western");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ constexpr int kEdgeSlack = 2;
 struct RealWindow {
   kit::Kit kit;
   Engine e{kit};
+  std::string title = kit::sjis("表示モード");  // the game's title, as start-up leaves it
   SDL_Window* window = nullptr;
 
   // Start-up as the engine does it: the window set-up, the kit, the menu.
@@ -57,7 +58,7 @@ struct RealWindow {
     e.state.screen_width = e.state.display_width = kGameWidth;
     e.state.screen_height = e.state.display_height = kGameHeight;
     kit::desktop_size(kit, e.state.desktop_width, e.state.desktop_height);
-    e.state.game_title = kit::sjis("表示モード");
+    e.state.game_title = title;
     setup_window(e);
     if (kit::init(kit) != 0) return false;
     build_window_menu(e, true);
@@ -167,6 +168,24 @@ class RealDisplay : public ::testing::Test {
   Engine& e() { return w.e; }
   RealWindow w;
 };
+
+// A translated game: its title (UTF-8 after start-up) is the window's name
+// on the X server as it is, not read as Shift_JIS (which made "é" two
+// half-width kana). SDL's X11 driver sets a name through the C locale of the
+// process, so the title keeps to Latin-1 here (docs/text-languages.md).
+class RealWesternDisplay : public RealDisplay {
+ protected:
+  void SetUp() override {
+    w.e.language.mode = TextMode::western;
+    w.title = "Lettres d'été";
+    RealDisplay::SetUp();
+  }
+};
+
+TEST_F(RealWesternDisplay, TheTitleIsTheWindowsName) {
+  std::string shown;
+  EXPECT_TRUE(w.settle([&] { return (shown = test::window_name(w.window)) == w.title; })) << "the server shows " << shown;
+}
 
 TEST_F(RealDisplay, WindowMaximisedFullScreenAndBack) {
   // A framed window at the game's size under the 20-pixel menu bar.

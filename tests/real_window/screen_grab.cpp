@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 
@@ -49,6 +51,28 @@ bool grab_screen(ScreenGrab& out) {
   XDestroyImage(image);
   XCloseDisplay(display);
   return true;
+}
+
+std::string window_name(SDL_Window* sdl_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  const Window window = info.info.x11.window;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8_string,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && type == utf8_string && format == 8)
+    name.assign(reinterpret_cast<const char*>(data), count);
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return name;
 }
 
 PixelBox box_of_colour(const ScreenGrab& grab, std::uint32_t rgb) {

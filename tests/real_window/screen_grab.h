@@ -2,7 +2,10 @@
 // What the X server shows: the root window's pixels, read through a
 // connection of the test's own (the engine's SDL window is another client).
 #include <cstdint>
+#include <string>
 #include <vector>
+
+struct SDL_Window;
 
 namespace quor::test {
 
@@ -19,6 +22,10 @@ struct PixelBox {
 
 // False when the display cannot be opened or read.
 bool grab_screen(ScreenGrab& out);
+
+// The name (UTF-8, _NET_WM_NAME) the X server holds for an SDL window;
+// empty when it has none or the display cannot be opened.
+std::string window_name(SDL_Window*);
 
 // The smallest box holding every pixel of exactly this colour.
 PixelBox box_of_colour(const ScreenGrab&, std::uint32_t rgb);

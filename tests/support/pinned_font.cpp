@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "kit/files.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr const char* kPinnedFont =
     "IPAGothic, /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf of the Debian package fonts-ipafont-gothic 00303";
 constexpr std::uint64_t kPinnedFontHash = 0x0dc84137dc85334cull;  // FNV-1a 64 of the file
+constexpr const char* kPinnedWesternFont =
+    "DejaVu Sans 2.37 of fonts-dejavu-core (and, for Japanese characters, IPAGothic 00303)";
+constexpr std::uint64_t kPinnedWesternFontHash = 0xadadfef763426946ull;
 
 std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -33,6 +37,24 @@ std::string font_pin_problem(kit::Kit& kit, std::initializer_list<int> fonts) {
     }
   }
   return {};
+}
+
+std::string western_font_pin_problem(kit::Kit& kit, const std::vector<int>& fonts) {
+  for (int font : fonts) {
+    const std::string path = kit::font_file_path(kit, font);
+    const std::optional<std::vector<std::uint8_t>> bytes = kit::read_file(path);
+    const std::uint64_t hash = bytes ? fnv1a_64(*bytes) : 0;
+    if (hash != kPinnedWesternFontHash && hash != kPinnedFontHash)
+      return "the face " + path + " is not one the Western goldens were made with (" + kPinnedWesternFont + ")";
+  }
+  return {};
+}
+
+std::vector<int> western_faces_used(const GlyphAtlas& atlas) {
+  std::set<int> fonts = {atlas.font};
+  for (const auto* glyphs : {&atlas.western, &atlas.western_ruby})
+    for (const auto& [cp, glyph] : *glyphs) fonts.insert(glyph.font);
+  return {fonts.begin(), fonts.end()};
 }
 
 int default_face(kit::Kit& kit, int pixel_em) { return kit::open_font(kit, "", pixel_em, false); }

@@ -5,14 +5,12 @@
 // English pages; the Japanese goldens stay as they are (golden_text_test).
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/frame.h"
 #include "graphics/layers.h"
-#include "kit/files.h"
 #include "kit/font.h"
 #include "script/compiler.h"
 #include "support/golden.h"
+#include "support/pinned_font.h"
 #include "text/choices.h"
 #include "text/western_text.h"
 #include "text_rig.h"
@@ -26,6 +24,7 @@ std::function<void(test::TextRig&)> western(const char* font, LineBreaking break
   return [=](test::TextRig& r) {
     r.e.language.mode = TextMode::western;
     r.e.language.font = font;
+    r.e.atlas.face_name = font;  // as start-up chooses it: the game's face, nothing else chosen
     r.e.language.line_breaking = breaking;
     r.e.language.hanging_indent = hanging_indent;
   };
@@ -156,6 +155,26 @@ TEST(WesternText, NamesAreSubstitutedInUtf8) {
   EXPECT_EQ(substitute_names(rig.e, "ā$0 and ＄１, $9"), "āZoë and Ёжик, $9");
 }
 
+// The settings screen's list of a Western game: the game's face, then the
+// faces fontconfig takes for the generic families (when they are Latin
+// faces), then the rest, each once, cut to the list's size.
+TEST(WesternText, FaceListPutsTheGamesFaceFirst) {
+  const std::vector<std::string> installed = {"Alpha", "DejaVu Sans", "DejaVu Serif", "Omega", "Zeta"};
+  struct Case {
+    const char* game_face;
+    std::vector<std::string> generic;
+    std::size_t most;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"DejaVu Sans", {"DejaVu Sans", "DejaVu Serif"}, 16, {"DejaVu Sans", "DejaVu Serif", "Alpha", "Omega", "Zeta"}},
+      {"Not Installed", {"Zeta"}, 16, {"Not Installed", "Zeta", "Alpha", "DejaVu Sans", "DejaVu Serif", "Omega"}},
+      {"", {"IPAGothic", "", "Omega"}, 16, {"Omega", "Alpha", "DejaVu Sans", "DejaVu Serif", "Zeta"}},
+      {"Zeta", {"DejaVu Serif"}, 3, {"Zeta", "DejaVu Serif", "Alpha"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(western_face_list(c.game_face, c.generic, installed, c.most), c.list) << c.game_face;
+}
+
 // A Unicode script in a Western game: the interpreter hands its UTF-8 lines
 // to the typing unchanged; a Shift_JIS script there is reported.
 TEST(WesternText, AUnicodeScriptTypesItsLinesUnchanged) {
@@ -178,27 +197,6 @@ TEST(WesternText, AUnicodeScriptTypesItsLinesUnchanged) {
 // ---------------------------------------------------------------------------
 // Goldens. The faces are pinned: DejaVu Sans of fonts-dejavu-core 2.37 and,
 // for the Japanese characters, IPAGothic of fonts-ipafont-gothic 00303.
-
-std::uint64_t fnv1a_64(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-  return hash;
-}
-
-// Empty when every face the page used is a pinned file, else why not.
-std::string western_pin_problem(test::TextRig& rig) {
-  static const std::set<std::uint64_t> kPinned = {0x0dc84137dc85334cull, 0xadadfef763426946ull};
-  std::set<int> fonts = {rig.e.atlas.font};
-  for (const auto* glyphs : {&rig.e.atlas.western, &rig.e.atlas.western_ruby})
-    for (const auto& [cp, glyph] : *glyphs) fonts.insert(glyph.font);
-  for (int font : fonts) {
-    const std::string path = kit::font_file_path(rig.kit, font);
-    const auto bytes = kit::read_file(path);
-    if (!bytes || kPinned.count(fnv1a_64(*bytes)) == 0)
-      return "the face " + path + " is not one the Western goldens were made with (DejaVu Sans 2.37, IPAGothic 00303)";
-  }
-  return {};
-}
 
 std::uint32_t opaque(int r, int g, int b) {
   return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
@@ -224,7 +222,9 @@ void show_page(test::TextRig& rig, const char* golden) {
   rig.sys(kWindowShownVariable) = 1;
   rig.e.state.text_wait = kWaitPageClick;
   compose_frame(rig.e);
-  if (std::string problem = western_pin_problem(rig); !problem.empty()) GTEST_SKIP() << problem;
+  if (std::string problem = test::western_font_pin_problem(rig.kit, test::western_faces_used(rig.e.atlas));
+      !problem.empty())
+    GTEST_SKIP() << problem;
   test::expect_golden(rig.kit, golden);
 }
 

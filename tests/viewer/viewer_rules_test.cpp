@@ -33,6 +33,34 @@ std::string rules_text(std::string_view extra = "") {
          ":VIEW_2\n{\nTYPE:1\nSET:1\n1:10,10\n}\n{\n1:5,SCENE:PART2,思い出,T1\n2:6,SCENE2,夜,T2\n}\n";
 }
 
+// The pan arrow of a name, in the script's own encoding: a Shift_JIS
+// script's arrows are Shift_JIS, a Unicode script's UTF-8. An arrow of the
+// other encoding is no arrow, and in a UTF-8 name only ASCII letters change
+// case.
+TEST(ViewerRules, PanArrowsAreReadInTheScriptsEncoding) {
+  struct Case {
+    std::string field;
+    bool utf8;
+    std::string name;
+    int arrow;
+  } cases[] = {
+      {kit::sjis("tall↑"), false, "TALL", kPanUp},
+      {kit::sjis(" wide→ "), false, "WIDE", kPanRight},
+      {"tall↑", true, "TALL", kPanUp},
+      {"tall↓", true, "TALL", kPanDown},
+      {"←wide", true, "WIDE", kPanLeft},
+      {"wide→", true, "WIDE", kPanRight},
+      {"café↑→", true, "CAFé→", kPanUp},  // the first arrow only
+      {"tall↑", false, "TALL↑", kPanNone},   // read as Shift_JIS, UTF-8 bytes are part of the name
+      {kit::sjis("tall↑"), true, kit::sjis("TALL↑"), kPanNone},
+  };
+  for (const Case& c : cases) {
+    const ViewerPicture picture = read_picture_name(c.field, c.utf8);
+    EXPECT_EQ(picture.name, c.name) << c.field;
+    EXPECT_EQ(picture.arrow, c.arrow) << c.field;
+  }
+}
+
 TEST(ViewerRules, ReadsTheModeButtonsTheHeaderAndThePages) {
   const ViewerRules rules = read_viewer_rules(lines_of(rules_text()));
   EXPECT_TRUE(rules.problems.empty()) << ::testing::PrintToString(rules.problems);

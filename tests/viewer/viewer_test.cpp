@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/input.h"
+#include "script/compiler.h"
 #include "script/interpreter.h"
 #include "viewer/viewer_rig.h"
+#include "viewer/viewer_rules.h"
 
 namespace quor {
 namespace {
@@ -101,6 +103,39 @@ TEST(Viewer, TheEnlargedPictureZoomsAndAPanningPictureComesToRest) {
   EXPECT_EQ(rig.e.viewer.enlarged, 1);
   rig.frames(20);
   EXPECT_EQ(rig.e.viewer.enlarged, kViewerZoomSteps);
+}
+
+// A translated game's "_view" is a Unicode script: its pan arrows are UTF-8
+// and still arrows, so the tall picture pans and is marked by its own name.
+TEST(Viewer, AUnicodeViewScriptsArrowsPan) {
+  ViewerRig rig(test::gallery_rules(test::kTwoPages));
+  rig.e.language.mode = TextMode::western;
+  const int reports_before = rig.e.kit.reporter.count;
+  CompileOptions unicode;
+  unicode.unicode = true;
+  const CompileResult compiled = compile_script(test::gallery_rules(test::kTwoPages), unicode);
+  ASSERT_TRUE(compiled.errors.empty());
+  rig.put_script("_view", compiled.bytes);
+  build_gallery_index(rig.e);
+  EXPECT_EQ(rig.e.kit.reporter.count, reports_before);  // a Unicode script in a Western game, every line read
+  const ViewRules* gallery = find_view(rig.e.viewer.rules, 1);
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_EQ(gallery->pages.size(), 2u);
+  const ViewerPicture& tall = gallery->pages[1].cells[0].pictures.at(0);
+  EXPECT_EQ(tall.name, "TALL");
+  EXPECT_EQ(tall.arrow, kPanUp);
+
+  rig.seen("TALL");
+  rig.seen("P10");
+  open_viewer(rig.e, 1);
+  rig.settle();
+  rig.click(80, 410);  // page button 2
+  rig.click(kCell1X, kCellY);
+  EXPECT_EQ(rig.e.viewer.pan_arrow, kPanUp);
+  EXPECT_EQ(rig.e.viewer.pan, kPanMoving);
+  rig.frames(10);
+  EXPECT_EQ(rig.e.viewer.pan, kPanAtRest);
+  EXPECT_EQ(rig.screen_pixel(0, 0), test::picture_colour(15) & 0xFFFFFFu);
 }
 
 TEST(Viewer, NextOnTheLastPageShowsTheFirst) {

@@ -128,7 +128,7 @@ class SdlPlatform final : public Platform {
     if (kit.display.style == WindowStyle::Borderless) flags |= SDL_WINDOW_BORDERLESS;
     int x = position_ ? position_->first : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     int y = position_ ? position_->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    window_ = SDL_CreateWindow(sjis_to_utf8(kit.display.caption).c_str(), x, y, width, height, flags);
+    window_ = SDL_CreateWindow(kit.display.caption.c_str(), x, y, width, height, flags);
     if (window_ == nullptr) return -1;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ != nullptr && drawn_by_software_gl(renderer_)) {
@@ -211,7 +211,7 @@ class SdlPlatform final : public Platform {
     bar_shown_ = menu_bar_pixels(kit);
     refresh_ = std::max(1, refresh_rate());
     show_all_ = true;
-    SDL_SetWindowTitle(window_, sjis_to_utf8(kit.display.caption).c_str());
+    SDL_SetWindowTitle(window_, kit.display.caption.c_str());
     SDL_ShowCursor(kit.display.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     return 0;
   }
