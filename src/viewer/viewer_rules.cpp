@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/sjis.h"
+#include "kit/utf8.h"
 #include "resources/text_fields.h"
 
 namespace quor {
@@ -23,6 +24,7 @@ struct Reader {
   bool shared = false;       // the current view is ":VIEW_0"
   int pages_wanted = 0;      // page blocks still to read for the current view
   ViewRules* view = nullptr;
+  bool utf8 = false;         // the lines come from a Unicode script
 };
 
 void problem(Reader& r, std::string_view line, const char* what) {
@@ -136,7 +138,7 @@ bool read_gallery_entry(Reader& r, ViewerEntry& entry, std::string_view value) {
   for (int i = 0; i < kMaxPictures; ++i) {
     std::string field = list_field_or_end(value, i);
     if (field == "_EOL_") break;
-    ViewerPicture picture = read_picture_name(field);
+    ViewerPicture picture = read_picture_name(field, r.utf8);
     if (picture.name.empty()) continue;  // an empty field names no picture
     entry.pictures.push_back(std::move(picture));
   }
@@ -266,28 +268,39 @@ void read_line(Reader& r, const std::string& line) {
 
 }  // namespace
 
-ViewerPicture read_picture_name(std::string_view field) {
+ViewerPicture read_picture_name(std::string_view field, bool utf8) {
   static const std::string kArrows[] = {kit::sjis("↑"), kit::sjis("↓"), kit::sjis("→"), kit::sjis("←")};
+  static const std::string kUtf8Arrows[] = {"↑", "↓", "→", "←"};
+  const std::string* arrows = utf8 ? kUtf8Arrows : kArrows;
   ViewerPicture picture;
   std::string name;
   for (std::size_t i = 0; i < field.size();) {
-    const std::size_t length = static_cast<std::size_t>(kit::sjis_char_length(field, i));
-    const std::string_view character = field.substr(i, length);
+    int utf8_length = 1;
+    if (utf8) kit::utf8_at(field, i, utf8_length);
+    const std::size_t length = static_cast<std::size_t>(utf8 ? std::max(1, utf8_length) : kit::sjis_char_length(field, i));
+    const std::string_view character = field.substr(i, std::min(length, field.size() - i));
     int arrow = kPanNone;
     for (int a = 0; a < 4; ++a)
-      if (character == kArrows[a]) arrow = a + 1;
+      if (character == arrows[a]) arrow = a + 1;
     if (arrow != kPanNone && picture.arrow == kPanNone)
       picture.arrow = arrow;
     else
       name += character;
     i += length;
   }
-  picture.name = kit::sjis_upper(trimmed(name));
+  picture.name = trimmed(name);
+  if (!utf8) {
+    picture.name = kit::sjis_upper(picture.name);
+  } else {  // Shift_JIS lead bytes mean nothing in UTF-8: only ASCII letters change
+    for (char& ch : picture.name)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
   return picture;
 }
 
-ViewerRules read_viewer_rules(const std::vector<std::string>& lines) {
+ViewerRules read_viewer_rules(const std::vector<std::string>& lines, bool utf8) {
   Reader r;
+  r.utf8 = utf8;
   for (const std::string& raw : lines) {
     const std::string line = trimmed(raw);
     if (!line.empty()) read_line(r, line);

@@ -27,13 +27,15 @@
 
 namespace quor {
 
-ViewerRules read_viewer_rules(const std::vector<std::string>& lines);
+// `utf8`: the lines come from a Unicode script (a Western game), whose pan
+// arrows are UTF-8.
+ViewerRules read_viewer_rules(const std::vector<std::string>& lines, bool utf8 = false);
 
 // The view of that number, or nullptr.
 const ViewRules* find_view(const ViewerRules&, int number);
 
 // "NAME↑" -> {"NAME", kPanUp}: the first arrow anywhere in the name is taken
 // out; blanks around the name are dropped and letters upper-cased.
-ViewerPicture read_picture_name(std::string_view field);
+ViewerPicture read_picture_name(std::string_view field, bool utf8 = false);
 
 }  // namespace quor
