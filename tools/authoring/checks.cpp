@@ -149,17 +149,21 @@ struct ViewerCheck {
   const RuleEntries entries;
   int view_line = 0;
 
-  int line_of(const std::string& name) const {
-    for (const auto& [line, entry] : entries)
-      if (!name.empty() && entry.find(name) != std::string::npos) return line;
+  // The first line from the view's own on (then from the start) that names
+  // `name` and begins with `prefix` (a cell's "N:"), else the view's line.
+  int line_of(const std::string& name, const std::string& prefix = "") const {
+    if (name.empty()) return view_line;
+    for (const int from : {view_line, 0})
+      for (const auto& [line, entry] : entries)
+        if (line >= from && entry.starts_with(prefix) && entry.find(name) != std::string::npos) return line;
     return view_line;
   }
-  void picture(const std::string& name, const std::string& why) {
-    check_picture(c, script, line_of(name), name, why);
+  void picture(const std::string& name, const std::string& why, const std::string& prefix = "") {
+    check_picture(c, script, line_of(name, prefix), name, why);
   }
-  void derived(const std::string& name, const std::string& from, const std::string& why) {
-    if (!name.empty() && !c.names.pictures.contains(name))
-      c.missing(script, line_of(from), "picture", name, "no such picture in the pictures folder (" + why + ")");
+  void derived(const std::string& name, int line, const std::string& why) {
+    if (!c.names.pictures.contains(name))
+      c.missing(script, line, "picture", name, "no such picture in the pictures folder (" + why + ")");
   }
 };
 
@@ -170,19 +174,23 @@ int view_header_line(const RuleEntries& entries, int number) {
   return 0;
 }
 
-void check_view_cell(ViewerCheck& v, const ViewRules& view, const ViewerEntry& entry, const ViewerBox& at) {
+void check_view_cell(ViewerCheck& v, const ViewRules& view, int cell, const ViewerEntry& entry) {
+  const std::string prefix = std::to_string(cell) + ":";
   for (const ViewerPicture& picture : entry.pictures) {
     if (picture.name.starts_with("#") && picture.arrow == kPanNone)
-      check_background(v.c, v.script, v.line_of(picture.name), picture.name);
+      check_background(v.c, v.script, v.line_of(picture.name, prefix), picture.name);
     else
-      v.picture(picture.name, "a gallery picture");
+      v.picture(picture.name, "a gallery picture", prefix);
   }
-  if (!entry.script.empty()) check_jump(v.c, v.script, v.line_of(entry.script), entry.script);
-  if (!view.common_pictures || !at.present) return;
+  if (!entry.script.empty()) check_jump(v.c, v.script, v.line_of(entry.script, prefix), entry.script);
+  // The pages draw a thumbnail only where the header places the cell.
+  if (!view.common_pictures || !view.cells[static_cast<std::size_t>(cell - 1)].present) return;
   const std::string thumbnail = entry.pictures.empty() ? entry.thumbnail : entry.pictures.front().name;
   if (thumbnail.empty()) return;
-  v.derived("THM1_" + thumbnail, thumbnail, "the lit thumbnail of " + kit::sjis_to_utf8(thumbnail));
-  v.derived("THM2_" + thumbnail, thumbnail, "the thumbnail of " + kit::sjis_to_utf8(thumbnail));
+  const int line = v.line_of(thumbnail, prefix);
+  const std::string shown = v.script.unicode ? thumbnail : kit::sjis_to_utf8(thumbnail);
+  v.derived("THM1_" + thumbnail, line, "the lit thumbnail of " + shown);
+  v.derived("THM2_" + thumbnail, line, "the thumbnail of " + shown);
 }
 
 void check_view(ViewerCheck& v, const ViewRules& view) {
@@ -193,11 +201,11 @@ void check_view(ViewerCheck& v, const ViewRules& view) {
   v.picture(view.digits, "the percentage digits");
   if (view.music > 0) check_music(v.c, v.script, v.line_of("MUSIC:"), view.music);
   if (view.type == kViewGallery || view.type == kViewScenes)
-    v.derived("SYS_VW_PP", "", "the page plate of a gallery or scene view");
+    v.derived("SYS_VW_PP", v.view_line, "the page plate of a gallery or scene view");
   const bool sliding = view.type == kViewScenes && view.common_pictures;
   if (sliding) {
-    v.derived("VSC_SCENE", "", "the title of a scene view");
-    v.derived("VSC_FRAME", "", "the frame of a scene view");
+    v.derived("VSC_SCENE", v.view_line, "the title of a scene view");
+    v.derived("VSC_FRAME", v.view_line, "the frame of a scene view");
   }
   for (std::size_t page = 0; page < view.pages.size(); ++page) {
     const ViewerPageRules& rules = view.pages[page];
@@ -205,11 +213,11 @@ void check_view(ViewerCheck& v, const ViewRules& view) {
     if (sliding) {
       char band[24];
       std::snprintf(band, sizeof band, "VSC_BC%02d", static_cast<int>(page) + 1);
-      v.derived(band, "", "the band of page " + std::to_string(page + 1) + " of a scene view");
+      v.derived(band, v.view_line, "the band of page " + std::to_string(page + 1) + " of a scene view");
     }
     for (int cell = 0; cell < kViewerCells; ++cell) {
       const ViewerEntry& entry = rules.cells[static_cast<std::size_t>(cell)];
-      if (entry.given) check_view_cell(v, view, entry, view.cells[static_cast<std::size_t>(cell)]);
+      if (entry.given) check_view_cell(v, view, cell + 1, entry);
     }
   }
 }
