@@ -759,7 +759,9 @@ bool run_build(const BuildOptions& options, BuildSummary& summary) {
 
   std::vector<JobResult> results;
   const int threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const auto jobs_start = std::chrono::steady_clock::now();
   run_jobs(context, plan.jobs, results, threads, options.progress);
+  summary.job_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - jobs_start).count();
   for (const JobResult& r : results) {
     summary.messages.insert(summary.messages.end(), r.messages.begin(), r.messages.end());
     summary.errors += r.errors;
