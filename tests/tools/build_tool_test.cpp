@@ -414,27 +414,29 @@ TEST(BuildTool, NamesFromClickMapsAndViewerRulesAreChecked) {
     const char* what;
     std::string file;     // relative to the sources
     std::string text;     // its new text; empty: the file is removed
-    std::string missing;  // the one message expected; empty: none
+    std::vector<std::string> missing;  // the messages expected (their starts), in order
   } cases[] = {
-      {"every name present", "scripts/cm.S", std::string(kMapUser), ""},
+      {"every name present", "scripts/cm.S", std::string(kMapUser), {}},
       {"a map _MAP lacks", "scripts/cm.S", replaced(kMapUser, "roommap", "nomap"),
-       "scripts/cm.S(0):(MISSING) click map NOMAP: no such map in _MAP"},
-      {"a map without _MAP", "scripts/_MAP.S", "", "scripts/cm.S(0):(MISSING) click map ROOMMAP: there is no _MAP script"},
+       {"scripts/cm.S(0):(MISSING) click map NOMAP: no such map in _MAP"}},
+      {"a map without _MAP", "scripts/_MAP.S", "", {"scripts/cm.S(0):(MISSING) click map ROOMMAP: there is no _MAP script"}},
       {"a map's lit picture", "scripts/_MAP.S", replaced(kClickMaps, "MAP_LIT", "MAP_GONE"),
-       "scripts/_MAP.S(2):(MISSING) picture MAP_GONE: "},
+       {"scripts/_MAP.S(2):(MISSING) picture MAP_GONE: "}},
       {"a map's extra picture, named", "scripts/_MAP.S", replaced(kClickMaps, ",0\n", ",MAP_EXTRA\n"),
-       "scripts/_MAP.S(2):(MISSING) picture MAP_EXTRA: "},
+       {"scripts/_MAP.S(2):(MISSING) picture MAP_EXTRA: "}},
       {"a view the rules lack", "scripts/cm.S", replaced(kMapUser, "VIEWER 2", "VIEWER 4"),
-       "scripts/cm.S(5):(MISSING) view 4: "},
+       {"scripts/cm.S(5):(MISSING) view 4: "}},
       {"a view's page picture", "scripts/_view.S", replaced(kViewRules, "MINA,MINA", "MINA,VW_ON"),
-       "scripts/_view.S(8):(MISSING) picture VW_ON: "},
-      {"a gallery cell's thumbnail, derived", "scripts/_view.S", replaced(kViewRules, "1:BG_ROOM,#ROOM", "1:MINA"),
-       "scripts/_view.S(14):(MISSING) picture THM1_MINA: "},
+       {"scripts/_view.S(8):(MISSING) picture VW_ON: "}},
+      {"a gallery cell's thumbnails, derived", "scripts/_view.S", replaced(kViewRules, "1:BG_ROOM,#ROOM", "1:MINA"),
+       {"scripts/_view.S(14):(MISSING) picture THM1_MINA: ", "scripts/_view.S(14):(MISSING) picture THM2_MINA: "}},
+      {"no thumbnails where the pages share no pictures", "scripts/_view.S",
+       replaced(replaced(kViewRules, "GRA:BG_ROOM,MINA,MINA\n", ""), "1:BG_ROOM,#ROOM", "1:MINA"), {}},
       {"a gallery picture's background set", "scripts/_view.S", replaced(kViewRules, "#ROOM", "#NOSET"),
-       "scripts/_view.S(14):(MISSING) background set #NOSET: "},
-      {"the page plate, derived", "pictures/SYS_VW_PP.png", "", "scripts/_view.S(5):(MISSING) picture SYS_VW_PP: "},
+       {"scripts/_view.S(14):(MISSING) background set #NOSET: "}},
+      {"the page plate, derived", "pictures/SYS_VW_PP.png", "", {"scripts/_view.S(5):(MISSING) picture SYS_VW_PP: ", "scripts/_view.S(16):(MISSING) picture SYS_VW_PP: "}},
       {"a scene's label", "scripts/_view.S", replaced(kViewRules, "SUB:SECOND", "SUB:THIRD"),
-       "scripts/_view.S(23):(MISSING) label SUB:THIRD: "},
+       {"scripts/_view.S(23):(MISSING) label SUB:THIRD: "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -448,12 +450,8 @@ TEST(BuildTool, NamesFromClickMapsAndViewerRulesAreChecked) {
     std::vector<std::string> missing;
     for (const std::string& message : check_messages(sources))
       if (message.find("(MISSING)") != std::string::npos) missing.push_back(message);
-    if (c.missing.empty()) {
-      EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
-    } else {
-      ASSERT_EQ(missing.size(), 1u) << ::testing::PrintToString(missing);
-      EXPECT_TRUE(missing[0].starts_with(c.missing)) << missing[0];
-    }
+    ASSERT_EQ(missing.size(), c.missing.size()) << ::testing::PrintToString(missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) EXPECT_TRUE(missing[i].starts_with(c.missing[i])) << missing[i];
   }
 }
 
@@ -475,6 +473,7 @@ TEST(BuildTool, AWesternGameIsBuiltWithUnicodeScriptsAndItsLanguageFile) {
   ASSERT_TRUE(read_archive_index((dir / "game" / "qx_scr.qrx").string(), ArchiveKind::Scripts, volume, error)) << error;
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(read_archive_entry(volume, find_archive_entry(volume, "SUB"), bytes, error)) << error;
+  descramble_script_entry(bytes, default_scramble_key());
   CompiledScript compiled;
   ASSERT_EQ(read_compiled_script(bytes, compiled), 0);
   EXPECT_TRUE(compiled.unicode);

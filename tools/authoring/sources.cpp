@@ -108,8 +108,9 @@ std::int64_t ogg_file_loop_start(const std::filesystem::path& path, int* rate) {
   // The headers sit in the first pages; a file whose comments hold a large
   // picture is read whole.
   constexpr std::size_t kHead = 256 * 1024;
+  if (rate) *rate = 0;
   const auto head = kit::read_file_head(path, kHead);
-  if (!head) return -1;
+  if (!head || !is_ogg(*head)) return -1;
   int head_rate = 0;
   const std::int64_t loop = ogg_loop_start(*head, &head_rate);
   if (head_rate > 0 || head->size() < kHead) {
