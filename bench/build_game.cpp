@@ -17,7 +17,8 @@
 // an otherwise idle machine. The CPU times say what the work costs whatever
 // the load: tools_cpu_s (that one thread's) and build_cpu_s (every thread's
 // of the build), and x_work = build_cpu_s / tools_cpu_s, the build's own
-// overhead (hashing, the cache, the checks, threads).
+// overhead (hashing, the cache, the checks, threads). tools_core_share and
+// build_core_share say how much of its core(s) each run actually had.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -177,6 +178,10 @@ void BM_BuildGeneratedGame(benchmark::State& state) {
   state.counters["tools_cpu_s"] = tools_cpu;
   state.counters["build_cpu_s"] = build_cpu;
   state.counters["x_work"] = build_cpu / tools_cpu;
+  // How much of its cores each run got: 1.0 on an idle machine; less means
+  // other programs took the rest, and x_ideal says more about them than the build.
+  state.counters["tools_core_share"] = tools_cpu / tools;
+  state.counters["build_core_share"] = build_cpu / (build * cores);
   state.counters["errors"] = errors;  // 0: the generated game builds clean
   fs::remove_all(out);
   fs::remove_all(sources);
