@@ -390,7 +390,7 @@ constexpr std::string_view kViewRules =
     ":VIEW_1\n{\nTYPE:0\nGRA:BG_ROOM,MINA,MINA\nSET:1\nTHM_SIZE:10,10\n1:10,10\n}\n{\n1:BG_ROOM,#ROOM\n}\n"
     ":VIEW_2\n{\nTYPE:1\nSET:1\n1:10,10\n}\n{\n1:1,SUB:SECOND,a scene,TH\n}\n";
 constexpr std::string_view kClickMaps = "#RULE_MAP_OLD\nROOMMAP:\nGRA:BG_ROOM,MAP_LIT,0\n*,0,0,10,10\n:\n";
-constexpr std::string_view kMapUser = "@CLICKMAP roommap\n{\n<here\n\t!V1 = 1\n}\n@VIEWER 2\n";
+constexpr std::string_view kMapUser = "@CLICKMAP roommap\n{\n<here\n\t!V1 = 1\n}\n@VIEWER 2\n@GRA_ENTRY bg_room\n";
 
 // The names the engine reads from the click maps and the viewer rules, and
 // those it makes from them by rule: each case changes one file of a game
@@ -426,12 +426,14 @@ TEST(BuildTool, NamesFromClickMapsAndViewerRulesAreChecked) {
        {"scripts/_MAP.S(2):(MISSING) picture MAP_EXTRA: "}},
       {"a view the rules lack", "scripts/cm.S", replaced(kMapUser, "VIEWER 2", "VIEWER 4"),
        {"scripts/cm.S(5):(MISSING) view 4: "}},
+      {"a gallery mark for a picture the gallery lacks", "scripts/cm.S", replaced(kMapUser, "bg_room", "MINA"),
+       {"scripts/cm.S(6):(MISSING) gallery picture MINA: not in _view's gallery"}},
       {"a view's page picture", "scripts/_view.S", replaced(kViewRules, "MINA,MINA", "MINA,VW_ON"),
        {"scripts/_view.S(8):(MISSING) picture VW_ON: "}},
-      {"a gallery cell's thumbnails, derived", "scripts/_view.S", replaced(kViewRules, "1:BG_ROOM,#ROOM", "1:MINA"),
+      {"a gallery cell's thumbnails, derived", "scripts/_view.S", replaced(kViewRules, "1:BG_ROOM,#ROOM", "1:MINA,BG_ROOM"),
        {"scripts/_view.S(14):(MISSING) picture THM1_MINA: ", "scripts/_view.S(14):(MISSING) picture THM2_MINA: "}},
       {"no thumbnails where the pages share no pictures", "scripts/_view.S",
-       replaced(replaced(kViewRules, "GRA:BG_ROOM,MINA,MINA\n", ""), "1:BG_ROOM,#ROOM", "1:MINA"), {}},
+       replaced(replaced(kViewRules, "GRA:BG_ROOM,MINA,MINA\n", ""), "1:BG_ROOM,#ROOM", "1:MINA,BG_ROOM"), {}},
       {"a gallery picture's background set", "scripts/_view.S", replaced(kViewRules, "#ROOM", "#NOSET"),
        {"scripts/_view.S(14):(MISSING) background set #NOSET: "}},
       {"the page plate, derived", "pictures/SYS_VW_PP.png", "", {"scripts/_view.S(5):(MISSING) picture SYS_VW_PP: ", "scripts/_view.S(16):(MISSING) picture SYS_VW_PP: "}},

@@ -21,6 +21,8 @@ struct Sets {
   std::set<std::string> backgrounds;  // "#NAME"
   std::set<std::string> click_maps;   // "NAME:", as the engine looks a map's first line up
   std::set<int> views;                // the view numbers of "_view"
+  std::set<std::string> gallery;      // the gallery index of "_view"
+  bool viewer = false;                // the game has "_view"
 };
 
 struct Checker {
@@ -227,6 +229,8 @@ void check_viewer(Checker& c, const CheckedScript& script) {
   std::vector<std::string> lines;
   for (const auto& [line, entry] : v.entries) lines.push_back(entry);
   const ViewerRules rules = read_viewer_rules(lines, script.unicode);
+  c.sets.viewer = true;
+  c.sets.gallery.insert(rules.gallery.begin(), rules.gallery.end());
   for (const ViewRules& view : rules.views) {
     if (rules.shared_block) c.sets.views.insert(view.number);  // the engine opens no view without ":VIEW_0"
     check_view(v, view);
@@ -277,6 +281,13 @@ void check_record(Checker& c, const CheckedScript& script, const Record& r) {
     case RecordKind::clickmap:  // the map's name, then the option table
       check_click_map(c, script, r.line, text(reader.i16()));
       break;
+    case RecordKind::gra_entry: {  // marks a picture of the gallery index as seen; any other marks nothing
+      const std::string name = kit::sjis_upper(text(read_arguments(format, reader)[0]));
+      if (!c.sets.gallery.contains(name))
+        c.missing(script, r.line, "gallery picture", name,
+                  c.sets.viewer ? "not in _view's gallery" : "there is no _view script");
+      break;
+    }
     case RecordKind::viewer: {
       const int view = read_arguments(format, reader)[0];
       if (!c.sets.views.contains(view))
