@@ -11,11 +11,14 @@
 //   x_ideal     build_s / (tools_s / cores): 1.0 is a perfect spread over the
 //               cores, the goal is at most 1.5;
 //   rebuild_pct rebuild_s as a percentage of build_s; the goal is under 2.
+// build_serial_s is the part of build_s spent outside the thread pool
+// (planning, the name checks, packing and writing the game folder).
 // The machine's other programs share the cores: x_ideal is only meaningful on
 // an otherwise idle machine. The CPU times say what the work costs whatever
 // the load: tools_cpu_s (that one thread's) and build_cpu_s (every thread's
 // of the build), and x_work = build_cpu_s / tools_cpu_s, the build's own
-// overhead (hashing, the cache, the checks, threads).
+// overhead (hashing, the cache, the checks, threads). tools_core_share and
+// build_core_share say how much of its core(s) each run actually had.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -138,7 +141,7 @@ void BM_BuildGeneratedGame(benchmark::State& state) {
   const fs::path sources = generate_game();
   const fs::path out = fs::temp_directory_path() / "quor-bench-build-out";
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  double tools = 0, build = 0, rebuild = 0, tools_cpu = 0, build_cpu = 0;
+  double tools = 0, build = 0, rebuild = 0, tools_cpu = 0, build_cpu = 0, build_jobs = 0;
   int errors = 0;
   for (auto _ : state) {
     fs::remove_all(out);
@@ -157,6 +160,7 @@ void BM_BuildGeneratedGame(benchmark::State& state) {
     quor::authoring::run_build(options, summary);
     build = seconds_since(start);
     build_cpu = process_seconds() - cpu;
+    build_jobs = summary.job_seconds;
     errors = summary.errors;
 
     start = std::chrono::steady_clock::now();
@@ -168,11 +172,16 @@ void BM_BuildGeneratedGame(benchmark::State& state) {
   state.counters["tools_s"] = tools;
   state.counters["build_s"] = build;
   state.counters["rebuild_s"] = rebuild;
+  state.counters["build_serial_s"] = build - build_jobs;  // planning, checks, packing, writing
   state.counters["x_ideal"] = build / (tools / cores);
   state.counters["rebuild_pct"] = 100 * rebuild / build;
   state.counters["tools_cpu_s"] = tools_cpu;
   state.counters["build_cpu_s"] = build_cpu;
   state.counters["x_work"] = build_cpu / tools_cpu;
+  // How much of its cores each run got: 1.0 on an idle machine; less means
+  // other programs took the rest, and x_ideal says more about them than the build.
+  state.counters["tools_core_share"] = tools_cpu / tools;
+  state.counters["build_core_share"] = build_cpu / (build * cores);
   state.counters["errors"] = errors;  // 0: the generated game builds clean
   fs::remove_all(out);
   fs::remove_all(sources);

@@ -129,8 +129,10 @@ void mix_audio(KitAudio&, float* out, int frames);
 // a malformed or unsupported file, or one longer than kMaxSoundSeconds.
 int decode_ogg(std::span<const std::uint8_t> bytes, Pcm& out);
 // The comments of an Ogg Vorbis file ("LOOPSTART=44100", "TITLE=..."), as
-// written; -1 when the bytes are not an Ogg Vorbis stream.
-int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out);
+// written, and its sample rate when `rate` is given; -1 when the bytes are
+// not an Ogg Vorbis stream. Only the headers are read, so the first pages of
+// a file are enough.
+int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out, int* rate = nullptr);
 // Resamples interleaved PCM; -1 on bad rates or channel counts.
 int resample_pcm(const Pcm& in, int rate, Pcm& out);
 

@@ -128,12 +128,17 @@ int decode_ogg(std::span<const std::uint8_t> bytes, Pcm& out) {
   return 0;
 }
 
-int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out) {
+int read_ogg_comments(std::span<const std::uint8_t> bytes, std::vector<std::string>& out, int* rate) {
   MemoryFile file{bytes, 0};
-  const ov_callbacks callbacks{memory_read, memory_seek, nullptr, memory_tell};
+  // Not seekable: the library then reads the headers only, not every page to the end.
+  const ov_callbacks callbacks{memory_read, nullptr, nullptr, nullptr};
   OggVorbis_File vf;
   if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return -1;
   out.clear();
+  if (rate) {
+    const vorbis_info* info = ov_info(&vf, -1);
+    *rate = info && info->rate > 0 && info->rate <= 192000 ? static_cast<int>(info->rate) : 0;
+  }
   if (const vorbis_comment* comment = ov_comment(&vf, -1)) {
     for (int i = 0; i < comment->comments; ++i) {
       const int length = comment->comment_lengths ? comment->comment_lengths[i] : 0;

@@ -93,7 +93,7 @@ GameConfig parse_game_config(std::span<const std::uint8_t> bytes) {
   c.registry_key = text(raw, 128, 32);
   c.registry_section = text(raw, 160, 32);
   for (int k = 0; k < 4; ++k) c.default_names[k] = text(raw, 192 + 16 * k, 16);
-  for (int k = 0; k < 32; ++k) c.music_loop_ms[k] = u16(raw, 384 + 2 * k);
+  for (int k = 0; k < kMusicLoopNumbers; ++k) c.music_loop_ms[k] = u16(raw, kMusicLoopTableOffset + 2 * k);
 
   screen_size_for(u8(raw, 520), i16(raw, 512), i16(raw, 514), c.screen_width, c.screen_height);
   c.default_face = u8(raw, 516);

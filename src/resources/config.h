@@ -40,6 +40,11 @@ struct CustomOption {
   int variable_code = 0;  // script operand code that mirrors the option
 };
 
+// Where the loose music's loop points (BGM01-BGM32, 16-bit milliseconds,
+// little-endian) start in the file.
+inline constexpr int kMusicLoopTableOffset = 384;
+inline constexpr int kMusicLoopNumbers = 32;
+
 struct GameConfig {
   std::array<std::uint8_t, kConfigSize> raw{};  // the file as read (zeros past its end)
   std::string maker, title, registry_key, registry_section;  // Shift_JIS

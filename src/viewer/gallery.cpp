@@ -10,6 +10,7 @@ namespace quor {
 
 bool read_rules(Engine& e) {
   if (load_script(e, "_view", kRuleSlot) != 0) return false;
+  // A Western game's rules come from a Unicode script: its pan arrows are UTF-8.
   e.viewer.rules = read_viewer_rules(e.interpreter.slots[kRuleSlot].strings, text_is_utf8(e.language));
   for (const std::string& problem : e.viewer.rules.problems) kit::report(e.kit.reporter, problem);
   return true;

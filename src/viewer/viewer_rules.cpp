@@ -25,6 +25,7 @@ struct Reader {
   bool shared = false;       // the current view is ":VIEW_0"
   int pages_wanted = 0;      // page blocks still to read for the current view
   ViewRules* view = nullptr;
+  bool utf8 = false;         // the lines come from a Unicode script
 };
 
 void problem(Reader& r, std::string_view line, const char* what) {
@@ -269,16 +270,16 @@ void read_line(Reader& r, const std::string& line) {
 }  // namespace
 
 ViewerPicture read_picture_name(std::string_view field, bool utf8) {
-  static const std::string kSjisArrows[] = {kit::sjis("↑"), kit::sjis("↓"), kit::sjis("→"), kit::sjis("←")};
+  static const std::string kArrows[] = {kit::sjis("↑"), kit::sjis("↓"), kit::sjis("→"), kit::sjis("←")};
   static const std::string kUtf8Arrows[] = {"↑", "↓", "→", "←"};
-  const std::string* arrows = utf8 ? kUtf8Arrows : kSjisArrows;
+  const std::string* arrows = utf8 ? kUtf8Arrows : kArrows;
   ViewerPicture picture;
   std::string name;
   for (std::size_t i = 0; i < field.size();) {
-    int length = 1;
-    if (utf8) kit::utf8_at(field, i, length);
-    else length = kit::sjis_char_length(field, i);
-    const std::string_view character = field.substr(i, static_cast<std::size_t>(length));
+    int utf8_length = 1;
+    if (utf8) kit::utf8_at(field, i, utf8_length);
+    const std::size_t length = static_cast<std::size_t>(utf8 ? std::max(1, utf8_length) : kit::sjis_char_length(field, i));
+    const std::string_view character = field.substr(i, std::min(length, field.size() - i));
     int arrow = kPanNone;
     for (int a = 0; a < 4; ++a)
       if (character == arrows[a]) arrow = a + 1;

@@ -18,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/builder.h"
 #include "authoring/project.h"
 #include "kit/files.h"
 #include "resources/archive.h"
+#include "resources/config.h"
 #include "resources/png_io.h"
+#include "script/compiled.h"
 #include "sound/wady.h"
 #include "support/ogg_files.h"
 #include "support/paths.h"
@@ -358,6 +361,212 @@ TEST(BuildTool, BuildSettingsOfTheWrongKindAreRefusedByName) {
   EXPECT_EQ(settings.effects, (std::array<std::string, 3>{"fx", "", ""}));
   EXPECT_EQ(settings.picture_volume_bytes, 2u << 20);
   EXPECT_EQ(settings.voices[0], "voices");  // left as it was
+}
+
+// The messages of a check of `sources`, in-process.
+std::vector<std::string> check_messages(const fs::path& sources) {
+  authoring::BuildOptions options;
+  options.source_dir = sources;
+  options.threads = 1;
+  authoring::BuildSummary summary;
+  EXPECT_TRUE(authoring::run_build(options, summary));
+  return summary.messages;
+}
+
+void write_picture(const fs::path& path) {
+  kit::Image image;
+  image.width = image.height = 4;
+  image.pixels.assign(16, 0xFF336699u);
+  std::string error;
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(write_png_file(path.string(), image, error)) << error;
+}
+
+// The sources' lines as the check numbers them (from 0):
+//   _view.S  0 #RULE_VIEWER, 1 :VIEW_0, 5 :VIEW_1, 8 its GRA, 14 its cell 1,
+//            16 :VIEW_2 (scenes), 23 its cell 1
+constexpr std::string_view kViewRules =
+    "#RULE_VIEWER\n:VIEW_0\n{\nM1:0,0,10,10\n}\n"
+    ":VIEW_1\n{\nTYPE:0\nGRA:BG_ROOM,MINA,MINA\nSET:1\nTHM_SIZE:10,10\n1:10,10\n}\n{\n1:BG_ROOM,#ROOM\n}\n"
+    ":VIEW_2\n{\nTYPE:1\nSET:1\n1:10,10\n}\n{\n1:1,SUB:SECOND,a scene,TH\n}\n";
+constexpr std::string_view kClickMaps = "#RULE_MAP_OLD\nROOMMAP:\nGRA:BG_ROOM,MAP_LIT,0\n*,0,0,10,10\n:\n";
+constexpr std::string_view kMapUser = "@CLICKMAP roommap\n{\n<here\n\t!V1 = 1\n}\n@VIEWER 2\n@GRA_ENTRY bg_room\n";
+
+// The names the engine reads from the click maps and the viewer rules, and
+// those it makes from them by rule: each case changes one file of a game
+// that has every name, and either nothing is missing or exactly one line
+// names the missing one with its file and line.
+TEST(BuildTool, NamesFromClickMapsAndViewerRulesAreChecked) {
+  const fs::path dir = test::fresh_temp_dir("build-derived-names");
+  const fs::path base = make_sources(dir / "base");
+  write(base / "scripts" / "_MAP.S", kClickMaps);
+  write(base / "scripts" / "_view.S", kViewRules);
+  write(base / "scripts" / "cm.S", kMapUser);
+  for (const char* picture : {"MAP_LIT", "SYS_VW_PP", "THM1_BG_ROOM", "THM2_BG_ROOM"})
+    write_picture(base / "pictures" / (std::string(picture) + ".png"));
+
+  auto replaced = [](std::string_view text, std::string_view from, std::string_view to) {
+    std::string out(text);
+    out.replace(out.find(from), from.size(), to);
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string file;     // relative to the sources
+    std::string text;     // its new text; empty: the file is removed
+    std::vector<std::string> missing;  // the messages expected (their starts), in order
+  } cases[] = {
+      {"every name present", "scripts/cm.S", std::string(kMapUser), {}},
+      {"a map _MAP lacks", "scripts/cm.S", replaced(kMapUser, "roommap", "nomap"),
+       {"scripts/cm.S(0):(MISSING) click map NOMAP: no such map in _MAP"}},
+      {"a map without _MAP", "scripts/_MAP.S", "", {"scripts/cm.S(0):(MISSING) click map ROOMMAP: there is no _MAP script"}},
+      {"a map's lit picture", "scripts/_MAP.S", replaced(kClickMaps, "MAP_LIT", "MAP_GONE"),
+       {"scripts/_MAP.S(2):(MISSING) picture MAP_GONE: "}},
+      {"a map's extra picture, named", "scripts/_MAP.S", replaced(kClickMaps, ",0\n", ",MAP_EXTRA\n"),
+       {"scripts/_MAP.S(2):(MISSING) picture MAP_EXTRA: "}},
+      {"a view the rules lack", "scripts/cm.S", replaced(kMapUser, "VIEWER 2", "VIEWER 4"),
+       {"scripts/cm.S(5):(MISSING) view 4: "}},
+      {"a gallery mark for a picture the gallery lacks", "scripts/cm.S", replaced(kMapUser, "bg_room", "MINA"),
+       {"scripts/cm.S(6):(MISSING) gallery picture MINA: not in _view's gallery"}},
+      {"a view's page picture", "scripts/_view.S", replaced(kViewRules, "MINA,MINA", "MINA,VW_ON"),
+       {"scripts/_view.S(8):(MISSING) picture VW_ON: "}},
+      {"a gallery cell's thumbnails, derived", "scripts/_view.S", replaced(kViewRules, "1:BG_ROOM,#ROOM", "1:MINA,BG_ROOM"),
+       {"scripts/_view.S(14):(MISSING) picture THM1_MINA: ", "scripts/_view.S(14):(MISSING) picture THM2_MINA: "}},
+      {"no thumbnails where the pages share no pictures", "scripts/_view.S",
+       replaced(replaced(kViewRules, "GRA:BG_ROOM,MINA,MINA\n", ""), "1:BG_ROOM,#ROOM", "1:MINA,BG_ROOM"), {}},
+      {"a gallery picture's background set", "scripts/_view.S", replaced(kViewRules, "#ROOM", "#NOSET"),
+       {"scripts/_view.S(14):(MISSING) background set #NOSET: "}},
+      {"the page plate, derived", "pictures/SYS_VW_PP.png", "", {"scripts/_view.S(5):(MISSING) picture SYS_VW_PP: ", "scripts/_view.S(16):(MISSING) picture SYS_VW_PP: "}},
+      {"a scene's label", "scripts/_view.S", replaced(kViewRules, "SUB:SECOND", "SUB:THIRD"),
+       {"scripts/_view.S(23):(MISSING) label SUB:THIRD: "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path sources = dir / "case";
+    fs::remove_all(sources);
+    fs::copy(base, sources, fs::copy_options::recursive);
+    if (c.text.empty())
+      fs::remove(sources / c.file);
+    else
+      write(sources / c.file, std::string_view(c.text));
+    std::vector<std::string> missing;
+    for (const std::string& message : check_messages(sources))
+      if (message.find("(MISSING)") != std::string::npos) missing.push_back(message);
+    ASSERT_EQ(missing.size(), c.missing.size()) << ::testing::PrintToString(missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) EXPECT_TRUE(missing[i].starts_with(c.missing[i])) << missing[i];
+  }
+}
+
+// A Western game: quor.toml in the sources sets the text mode, the scripts
+// become Unicode scripts (their strings UTF-8, characters Shift_JIS lacks
+// and all), and the file reaches the game folder as written.
+TEST(BuildTool, AWesternGameIsBuiltWithUnicodeScriptsAndItsLanguageFile) {
+  const fs::path dir = test::fresh_temp_dir("build-western");
+  const fs::path sources = make_sources(dir / "src");
+  const std::string language = "[text]\nmode = \"western\"\nfont = \"DejaVu Sans\"\n";
+  write(sources / "quor.toml", std::string_view(language));
+  write(sources / "scripts" / "sub.S", std::string_view("\xEF\xBB\xBF" "Café au lait, s'il vous plaît.\n:second\n¡Hola!\n@RETURN\n"));
+  const test::CommandRun run = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(kit::read_file_as_string(dir / "game" / "quor.toml"), language);
+
+  ArchiveVolume volume;
+  std::string error;
+  ASSERT_TRUE(read_archive_index((dir / "game" / "qx_scr.qrx").string(), ArchiveKind::Scripts, volume, error)) << error;
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(read_archive_entry(volume, find_archive_entry(volume, "SUB"), bytes, error)) << error;
+  descramble_script_entry(bytes, default_scramble_key());
+  CompiledScript compiled;
+  ASSERT_EQ(read_compiled_script(bytes, compiled), 0);
+  EXPECT_TRUE(compiled.unicode);
+  EXPECT_NE(std::find(compiled.strings.begin(), compiled.strings.end(), "Café au lait, s'il vous plaît."),
+            compiled.strings.end()) << ::testing::PrintToString(compiled.strings);
+
+  const test::CommandRun play = test::run_command("'" + (test::binary_dir() / "tools" / "quor-headless").string() +
+                                                  "' --game " + quoted(dir / "game") + " --frames 120 2>&1");
+  ASSERT_EQ(play.status, 0) << play.output;
+  EXPECT_NE(play.output.find(", 0 reports"), std::string::npos) << "no script of the other encoding\n" << play.output;
+
+  // Gone from the sources, gone from the game folder; the scripts are Shift_JIS again.
+  fs::remove(sources / "quor.toml");
+  write(sources / "scripts" / "sub.S", std::string_view("最初の行。\n:second\n二つ目の行。\n@RETURN\n"));
+  ASSERT_EQ(quor_build(quoted(sources) + " -o " + quoted(dir / "game")).status, 0);
+  EXPECT_FALSE(fs::exists(dir / "game" / "quor.toml"));
+}
+
+TEST(BuildTool, ALanguageFileTheEngineWouldNotReadAsWrittenIsRefused) {
+  const struct {
+    const char* language;
+    const char* build;
+    const char* error;
+  } cases[] = {
+      {"[text]\nmode = \"klingon\"\n", "", "quor.toml: text.mode"},
+      {"[text]\nmode = \"western\"\nline_breaking = 3\n", "", "quor.toml: text.line_breaking"},
+      {"[text]\nmode = \"western\"\nsize = 12\n", "", "quor.toml: "},
+      {"[text\n", "", "quor.toml: "},
+      {"[text]\nmode = \"western\"\n", "[build]\nencoding = \"sjis\"\n",
+       "quor.toml: a Western game's scripts are Unicode scripts, written in UTF-8: [build] encoding must be \"utf8\""},
+  };
+  const fs::path dir = test::fresh_temp_dir("build-language");
+  const std::string config =
+      kit::read_file_as_string(test::source_dir() / "games" / "example" / "config.toml").value_or("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    write(dir / "game.toml", config + "\n" + c.build);
+    write(dir / "quor.toml", std::string_view(c.language));
+    authoring::Project project;
+    std::string error;
+    EXPECT_FALSE(authoring::read_project(dir, {}, project, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// The engine loops a loose piece at the configuration's milliseconds and
+// reads no comment of the file: the piece's loop point goes into that table
+// and the file is copied as it is.
+TEST(BuildTool, ALoosePiecesLoopPointGoesIntoTheConfiguration) {
+  const fs::path dir = test::fresh_temp_dir("build-loose-loops");
+  const fs::path sources = make_sources(dir / "src");
+  fs::remove_all(sources / "music");  // loose music plays only without the music archive
+  write(sources / "game.toml", kit::read_file_as_string(sources / "game.toml").value_or("") + "loose_music = \"ogm\"\n");
+  const std::vector<std::uint8_t> with_comment = short_ogg({"LOOPSTART=2000"});  // 8000 Hz: 250 ms
+  write(sources / "ogm" / "BGM01.ogg", with_comment);
+  write(sources / "ogm" / "BGM02.ogg", short_ogg());
+  write(sources / "ogm" / "BGM02.loop", std::string_view("1000"));  // a sidecar: 125 ms
+  write(sources / "ogm" / "BGM03.ogg", short_ogg());                // loops whole
+  const test::CommandRun run = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(kit::read_file(dir / "game" / "qx_ogm" / "BGM01.ogg"), with_comment);
+  GameConfig config;
+  ASSERT_TRUE(load_game_config((dir / "game" / "_CONFIG.QRX").string(), config));
+  EXPECT_EQ(config.music_loop_ms[0], 250);
+  EXPECT_EQ(config.music_loop_ms[1], 125);
+  EXPECT_EQ(config.music_loop_ms[2], 0);
+
+  const struct {
+    const char* file;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  } faults[] = {
+      {"BGM33.ogg", short_ogg({"LOOPSTART=10"}), "ogm/BGM33.ogg: a loop point, but the engine keeps loop points for BGM01-BGM32 only"},
+      {"BGM04.ogg", short_ogg({"LOOPSTART=4000"}), "ogm/BGM04.ogg: loop point 4000 is not one of its 4000 samples"},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.file);
+    write(sources / "ogm" / f.file, f.bytes);
+    const test::CommandRun bad = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find(f.error), std::string::npos) << bad.output;
+    fs::remove(sources / "ogm" / f.file);
+  }
+  // game.toml's own entry for a piece with a loop point must agree with it.
+  std::string table = "music_loop_ms = [300";
+  for (int k = 1; k < kMusicLoopNumbers; ++k) table += ", 0";
+  write(sources / "game.toml", table + "]\n" + kit::read_file_as_string(sources / "game.toml").value_or(""));
+  const test::CommandRun disagree = quor_build(quoted(sources) + " -o " + quoted(dir / "game"));
+  EXPECT_EQ(disagree.status, 1);
+  EXPECT_NE(disagree.output.find("ogm/BGM01.ogg: loop point 250 ms, but game.toml's music_loop_ms says 300 ms"),
+            std::string::npos) << disagree.output;
 }
 
 }  // namespace

@@ -22,8 +22,10 @@
 #include "resources/config.h"
 #include "resources/picture.h"
 #include "resources/png_io.h"
+#include "resources/text_language.h"
 #include "script/compiler.h"
 #include "script/source.h"
+#include "script/unicode_text.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +70,8 @@ struct Job {
   SourceFile file;
   int folder = 0;            // which voice or effect folder
   std::string settings;      // what beside the bytes changes the result
-  std::int64_t loop = 0;     // music: the loop sample
+  std::int64_t loop = 0;     // music and loose music: the loop sample
+  int rate = 0;              // loose music: the Ogg file's sample rate
 };
 
 struct JobResult {
@@ -158,17 +161,34 @@ bool entry_name_of(const SourceFile& file, JobResult& r) {
   return true;
 }
 
+// The source in the form the compiler reads: Shift_JIS, or for a Unicode
+// script its compiler form (script/unicode_text.h), which has no encoding
+// errors. The checks read the set lists from this text too.
+std::optional<std::string> compiler_text(const Context& c, const Job& job, const Bytes& bytes,
+                                         std::vector<std::string>& encoding_errors) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!c.project.unicode) return script_source_text(job.file.shown, text, c.project.build.utf8, encoding_errors);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return compiler_form(text);
+}
+
+// A compiler message as UTF-8 (a Unicode script's quote its compiler form).
+std::string shown_message(const Context& c, const std::string& message) {
+  return c.project.unicode ? utf8_from_compiler_form(message) : kit::sjis_to_utf8(message);
+}
+
 void run_script(const Context& c, const Job& job, const Bytes& bytes, JobResult& r) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  auto source = script_source_text(job.file.shown, text, c.project.build.utf8, r.messages);
+  auto source = compiler_text(c, job, bytes, r.messages);
   r.errors += static_cast<int>(r.messages.size());
   if (!source) return;  // the encoding errors say why
   r.source = std::move(*source);
-  CompileResult compiled = compile_script(r.source, c.compile);
+  // A Unicode script is given as UTF-8: the compiler makes the same form and turns its strings back.
+  const std::string_view given(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  CompileResult compiled = compile_script(c.project.unicode ? given : std::string_view(r.source), c.compile);
   for (const CompileError& e : compiled.errors)
-    r.messages.push_back(format_compile_error(job.file.shown, {e.line, kit::sjis_to_utf8(e.message)}));
+    r.messages.push_back(format_compile_error(job.file.shown, {e.line, shown_message(c, e.message)}));
   for (const CompileError& w : compiled.warnings)
-    r.messages.push_back(format_compile_warning(job.file.shown, {w.line, kit::sjis_to_utf8(w.message)}));
+    r.messages.push_back(format_compile_warning(job.file.shown, {w.line, shown_message(c, w.message)}));
   r.errors += static_cast<int>(compiled.errors.size());
   if (!compiled.writable) {
     fail(r, job.file.shown + ": too large for the compiled format");
@@ -213,6 +233,10 @@ void run_sound(const Job& job, const Bytes& bytes, JobResult& r) {
   kit::Pcm pcm;
   if (kit::decode_ogg(bytes, pcm) != 0)
     return fail(r, job.file.shown + ": not a mono or stereo Ogg Vorbis file that decodes");
+  const std::int64_t frames = pcm.channels ? static_cast<std::int64_t>(pcm.samples.size()) / pcm.channels : 0;
+  if (job.loop < 0 || (job.loop > 0 && job.loop >= frames))
+    return fail(r, job.file.shown + ": loop point " + std::to_string(job.loop) + " is not one of its " +
+                       std::to_string(frames) + " samples");
   r.ok = true;
 }
 
@@ -239,8 +263,7 @@ void run_job(const Context& c, const Job& job, JobResult& r) {
     if (job.kind == JobKind::Sound) r.product = bytes;
     if (job.kind == JobKind::Script) {
       std::vector<std::string> ignored;
-      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      r.source = script_source_text(job.file.shown, text, c.project.build.utf8, ignored).value_or("");
+      r.source = compiler_text(c, job, bytes, ignored).value_or("");
     }
     return;
   }
@@ -308,10 +331,13 @@ std::optional<fs::path> find_beside(const Project& p, const std::string& folder,
   return std::nullopt;
 }
 
-// The loop sample of a music source: its sidecar "NAME.loop" (a sample
-// number), else its Ogg LOOPSTART comment, else 0 (the whole piece loops).
-std::int64_t music_loop(const Project& p, const SourceFile& file, std::vector<std::string>& messages, int& errors) {
-  if (auto sidecar = find_beside(p, p.build.music, file.path.stem().string() + ".loop")) {
+// The loop sample of a music source in `folder`: its sidecar "NAME.loop" (a
+// sample number), else its Ogg LOOPSTART comment, else 0 (the whole piece
+// loops). `rate` receives an Ogg file's sample rate.
+std::int64_t music_loop(const Project& p, const std::string& folder, const SourceFile& file,
+                        std::vector<std::string>& messages, int& errors, int* rate = nullptr) {
+  const std::int64_t comment = ogg_file_loop_start(file.path, rate);
+  if (auto sidecar = find_beside(p, folder, file.path.stem().string() + ".loop")) {
     const auto text = kit::read_file_as_string(*sidecar, 64);
     std::int64_t value = 0;
     bool digits = false;
@@ -329,10 +355,18 @@ std::int64_t music_loop(const Project& p, const SourceFile& file, std::vector<st
     ++errors;
     return 0;
   }
-  const auto head = kit::read_file(file.path);
-  if (!head) return 0;
-  const std::int64_t loop = ogg_loop_start(*head);
-  return loop < 0 ? 0 : loop;
+  return comment < 0 ? 0 : comment;
+}
+
+// The number of a music entry name ("M01" -> 1, "BGM07" -> 7), or -1.
+int music_number(const std::string& name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int number = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || number > 100000) return -1;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
 }
 
 struct Plan {
@@ -340,6 +374,38 @@ struct Plan {
   std::vector<std::string> messages;
   int errors = 0;
 };
+
+// One loose piece's loop point into the table; the fault, or empty.
+std::string set_loose_loop(Project& p, const Job& job) {
+  const int number = music_number(kit::sjis_upper(job.file.path.stem().string()), "BGM");
+  if (number < 1 || number > kMusicLoopNumbers) return "a loop point, but the engine keeps loop points for BGM01-BGM32 only";
+  if (job.rate <= 0) return "a loop point, but no Ogg Vorbis sample rate to turn it into milliseconds";
+  const std::int64_t ms = (job.loop * 1000 + job.rate / 2) / job.rate;
+  if (ms > 0xFFFF) return "loop point " + std::to_string(ms) + " ms is past the 65535 ms the configuration holds";
+  const std::size_t at = static_cast<std::size_t>(kMusicLoopTableOffset + 2 * (number - 1));
+  const int given = p.config[at] | p.config[at + 1] << 8;
+  if (given != 0 && given != ms)
+    return "loop point " + std::to_string(ms) + " ms, but game.toml's music_loop_ms says " + std::to_string(given) + " ms";
+  p.config[at] = static_cast<std::uint8_t>(ms & 0xFF);
+  p.config[at + 1] = static_cast<std::uint8_t>(ms >> 8);
+  return {};
+}
+
+// The engine loops loose music BGM01-BGM32 at the configuration's table of
+// milliseconds, and reads no comment of the file: a loose piece's loop point
+// (its sidecar or LOOPSTART) is written into that table, where game.toml
+// leaves the entry 0. An entry game.toml gives wins only when it agrees
+// with the file's (to the millisecond); a point the table cannot hold is
+// an error, never a piece that loops somewhere else.
+void set_loose_music_loops(Project& p, Plan& plan) {
+  for (const Job& job : plan.jobs) {
+    if (job.kind != JobKind::Sound || job.folder != 0 || job.loop <= 0) continue;
+    if (std::string fault = set_loose_loop(p, job); !fault.empty()) {
+      plan.messages.push_back(job.file.shown + ": " + fault);
+      ++plan.errors;
+    }
+  }
+}
 
 void add_jobs(Plan& plan, JobKind kind, const std::vector<SourceFile>& files, int folder,
               const std::string& settings) {
@@ -350,14 +416,18 @@ Plan plan_jobs(const Project& p, const CompileOptions& compile, const std::strin
   Plan plan;
   const BuildSettings& b = p.build;
   const std::string script_settings =
-      std::string(b.utf8 ? "utf8" : "sjis") + (compile.no_wait ? " nowait " : " wait ") + def_text;
+      std::string(p.unicode ? "unicode" : b.utf8 ? "utf8" : "sjis") + (compile.no_wait ? " nowait " : " wait ") + def_text;
   add_jobs(plan, JobKind::Script, list_sources(p, b.scripts, {".s"}), 0, script_settings);
   add_jobs(plan, JobKind::Picture, list_sources(p, b.pictures, {".png"}), 0, "");
   for (const SourceFile& file : list_sources(p, b.music, {".wav", ".ogg"})) {
-    const std::int64_t loop = music_loop(p, file, plan.messages, plan.errors);
+    const std::int64_t loop = music_loop(p, b.music, file, plan.messages, plan.errors);
     plan.jobs.push_back({JobKind::Music, file, 0, "loop " + std::to_string(loop), loop});
   }
-  add_jobs(plan, JobKind::Sound, list_sources(p, b.loose_music, {".ogg"}), 0, "");
+  for (const SourceFile& file : list_sources(p, b.loose_music, {".ogg"})) {
+    int rate = 0;
+    const std::int64_t loop = music_loop(p, b.loose_music, file, plan.messages, plan.errors, &rate);
+    plan.jobs.push_back({JobKind::Sound, file, 0, "loop " + std::to_string(loop), loop, rate});
+  }
   for (int i = 0; i < kSoundFolders; ++i) {
     add_jobs(plan, JobKind::Sound, list_sources(p, b.voices[i], {".ogg"}), 10 + i, "");
     add_jobs(plan, JobKind::Sound, list_sources(p, b.effects[i], {".ogg"}), 20 + i, "");
@@ -393,6 +463,11 @@ std::string def_source(const Project& p, std::vector<std::string>& messages, int
     messages.push_back(def->shown + ": cannot be read");
     ++errors;
     return {};
+  }
+  if (p.unicode) {  // the defines of a Unicode script are in the compiler form
+    std::string_view text(*bytes);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return compiler_form(text);
   }
   std::vector<std::string> ignored;  // its own job reports them
   return script_source_text(def->shown, *bytes, p.build.utf8, ignored).value_or("");
@@ -497,6 +572,7 @@ std::vector<Output> pack_outputs(const Project& p, const std::vector<Job>& jobs,
                                  bool check_only, std::vector<std::string>& messages, int& errors) {
   Packer packer{p, jobs, results, *parse_scramble_key(p.build.key), {}, {}, 0};
   packer.outputs.push_back({"_CONFIG.QRX", Bytes(p.config.begin(), p.config.end())});
+  if (!p.language_file.empty()) packer.outputs.push_back({kTextLanguageFileName, p.language_file});
   packer.archive(ArchiveKind::Scripts, "qx_scr.qrx", packer.entries(JobKind::Script));
   if (check_only) {
     messages.insert(messages.end(), packer.messages.begin(), packer.messages.end());
@@ -522,17 +598,6 @@ std::vector<Output> pack_outputs(const Project& p, const std::vector<Job>& jobs,
 
 // ---------------------------------------------------------------------------
 // The checks.
-
-// The number of a music entry name ("M01" -> 1, "BGM07" -> 7), or -1.
-int music_number(const std::string& name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  int number = 0;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9' || number > 100000) return -1;
-    number = number * 10 + (name[i] - '0');
-  }
-  return number;
-}
 
 GameNames names_of(const std::vector<Job>& jobs, const std::vector<JobResult>& results) {
   GameNames names;
@@ -561,11 +626,12 @@ GameNames names_of(const std::vector<Job>& jobs, const std::vector<JobResult>& r
   return names;
 }
 
-std::vector<std::string> check_references(const std::vector<Job>& jobs, const std::vector<JobResult>& results) {
+std::vector<std::string> check_references(const std::vector<Job>& jobs, const std::vector<JobResult>& results,
+                                          bool unicode) {
   std::vector<CheckedScript> scripts;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (jobs[i].kind != JobKind::Script || !results[i].ok) continue;
-    CheckedScript script{results[i].entry_name, jobs[i].file.shown, results[i].source, {}};
+    CheckedScript script{results[i].entry_name, jobs[i].file.shown, results[i].source, {}, unicode};
     if (read_compiled_script(results[i].product, script.compiled) != 0) continue;
     scripts.push_back(std::move(script));
   }
@@ -671,6 +737,7 @@ bool run_build(const BuildOptions& options, BuildSummary& summary) {
 
   Context context{project, {}, {}, options.game_dir.empty()};
   context.compile.no_wait = parse_game_config(project.config).no_auto_wait;
+  context.compile.unicode = project.unicode;
   const std::string def_text = def_source(project, summary.messages, summary.errors);
   context.compile.global_defines = read_global_defines(def_text);
   if (!context.check_only) {
@@ -685,20 +752,23 @@ bool run_build(const BuildOptions& options, BuildSummary& summary) {
   }
 
   Plan plan = plan_jobs(project, context.compile, def_text);
+  set_loose_music_loops(project, plan);
   summary.messages.insert(summary.messages.end(), plan.messages.begin(), plan.messages.end());
   summary.errors += plan.errors;
   summary.sources = static_cast<int>(plan.jobs.size());
 
   std::vector<JobResult> results;
   const int threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const auto jobs_start = std::chrono::steady_clock::now();
   run_jobs(context, plan.jobs, results, threads, options.progress);
+  summary.job_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - jobs_start).count();
   for (const JobResult& r : results) {
     summary.messages.insert(summary.messages.end(), r.messages.begin(), r.messages.end());
     summary.errors += r.errors;
     summary.made += r.made ? 1 : 0;
   }
 
-  const std::vector<std::string> missing = check_references(plan.jobs, results);
+  const std::vector<std::string> missing = check_references(plan.jobs, results, project.unicode);
   summary.messages.insert(summary.messages.end(), missing.begin(), missing.end());
   summary.errors += static_cast<int>(missing.size());
 

@@ -47,6 +47,7 @@ struct BuildSummary {
   int written = 0;        // of which written by this build
   std::uint64_t bytes = 0;  // size of the game folder's files
   double seconds = 0;
+  double job_seconds = 0;   // of which the jobs on the pool (the rest runs on one thread)
   int errors = 0;
   std::vector<std::string> messages;  // errors and warnings, in source order
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "kit/files.h"
 #include "resources/archive.h"
 #include "resources/config_guide.h"
 #include "resources/config_text.h"
+#include "resources/text_language.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,40 @@ bool read_folders(const toml::table& build, const char* key, std::array<std::str
       return false;
     }
     out[i] = *value;
+  }
+  return true;
+}
+
+// The source folder's language file, found in any letter case as the engine
+// finds it beside the configuration.
+std::optional<fs::path> find_language_file(const fs::path& source_dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(source_dir, ec)) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == kTextLanguageFileName && entry.is_regular_file(ec)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+// Reads quor.toml with the engine's own reader: every problem the engine
+// would report at start-up is an error here, since the engine would quietly
+// fall back to a default the author did not ask for.
+bool read_language_file(const fs::path& source_dir, Project& out, std::string& error) {
+  const std::optional<fs::path> path = find_language_file(source_dir);
+  if (!path) return true;
+  std::vector<std::string> problems;
+  const TextLanguage language = load_text_language(path->string(), problems);
+  if (!problems.empty()) {
+    error = path->string() + ": " + problems.front();
+    return false;
+  }
+  out.language_file = kit::read_file(*path).value_or(std::vector<std::uint8_t>{});
+  out.unicode = text_is_utf8(language);
+  if (out.unicode && !out.build.utf8) {
+    error = path->string() + ": a Western game's scripts are Unicode scripts, written in UTF-8: " +
+            "[build] encoding must be \"utf8\"";
+    return false;
   }
   return true;
 }
@@ -120,6 +156,9 @@ bool read_project(const fs::path& source_dir, const std::vector<fs::path>& asset
     error = description.string() + ": " + problem;
     return false;
   }
+  out.language_file.clear();
+  out.unicode = false;
+  if (!read_language_file(source_dir, out, error)) return false;
   out.config_warnings.clear();
   for (const std::string& warning : config_warnings(parse_game_config(out.config)))
     out.config_warnings.push_back(description.string() + ": warning: " + warning);

@@ -17,6 +17,11 @@
 //   movies = "movies"            # copied into qx_anim/
 //   loose = "loose"              # copied as they are into the game folder (PANIC.BMP)
 //
+// A "quor.toml" (the language file) in the source folder is checked as the
+// engine reads it and copied into the game folder; when it sets the Western
+// text mode the scripts are compiled as Unicode scripts (their strings stay
+// UTF-8), which needs encoding = "utf8".
+//
 // Every folder is relative to the source folder and may be missing (nothing
 // of that kind is built). Extra roots ("asset folders", for sources another
 // program generates) are searched for the same folders after the source
@@ -55,6 +60,8 @@ struct Project {
   std::array<std::uint8_t, kConfigSize> config{};
   std::vector<std::string> config_warnings;  // "game.toml: warning: ..."
   BuildSettings build;
+  std::vector<std::uint8_t> language_file;  // quor.toml as written; empty when there is none
+  bool unicode = false;                     // quor.toml sets the Western text mode
 };
 
 // Reads SOURCE_DIR/game.toml. False with `error` ("game.toml: ..."): a file

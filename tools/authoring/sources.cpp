@@ -47,10 +47,11 @@ bool decode_sound_source(std::span<const std::uint8_t> bytes, kit::Pcm& out, std
   return read_wav(bytes, out, error) == 0;
 }
 
-std::int64_t ogg_loop_start(std::span<const std::uint8_t> bytes) {
+std::int64_t ogg_loop_start(std::span<const std::uint8_t> bytes, int* rate) {
+  if (rate) *rate = 0;
   if (!is_ogg(bytes)) return -1;
   std::vector<std::string> comments;
-  if (kit::read_ogg_comments(bytes, comments) != 0) return -1;
+  if (kit::read_ogg_comments(bytes, comments, rate) != 0) return -1;
   constexpr std::string_view kKey = "LOOPSTART=";
   for (const std::string& comment : comments) {
     if (comment.size() <= kKey.size()) continue;
@@ -101,6 +102,23 @@ bool encode_music(kit::Pcm pcm, std::int64_t loop, int scale, MusicEncoding& out
     return false;
   }
   return true;
+}
+
+std::int64_t ogg_file_loop_start(const std::filesystem::path& path, int* rate) {
+  // The headers sit in the first pages; a file whose comments hold a large
+  // picture is read whole.
+  constexpr std::size_t kHead = 256 * 1024;
+  if (rate) *rate = 0;
+  const auto head = kit::read_file_head(path, kHead);
+  if (!head || !is_ogg(*head)) return -1;
+  int head_rate = 0;
+  const std::int64_t loop = ogg_loop_start(*head, &head_rate);
+  if (head_rate > 0 || head->size() < kHead) {
+    if (rate) *rate = head_rate;
+    return loop;
+  }
+  const auto whole = kit::read_file(path);
+  return whole ? ogg_loop_start(*whole, rate) : -1;
 }
 
 }  // namespace quor::authoring

@@ -28,8 +28,12 @@ std::optional<std::string> load_script_source(const std::filesystem::path& path,
 bool decode_sound_source(std::span<const std::uint8_t> bytes, kit::Pcm& out, std::string& error);
 
 // The loop point an Ogg file carries in its LOOPSTART comment (a sample
-// number), or -1 when it has none or the bytes are not Ogg.
-std::int64_t ogg_loop_start(std::span<const std::uint8_t> bytes);
+// number), or -1 when it has none or the bytes are not Ogg. `rate`, when
+// given, receives the file's sample rate (0 when not Ogg).
+std::int64_t ogg_loop_start(std::span<const std::uint8_t> bytes, int* rate = nullptr);
+
+// The same from a file, reading only as much of it as its headers take.
+std::int64_t ogg_file_loop_start(const std::filesystem::path& path, int* rate = nullptr);
 
 struct MusicEncoding {
   WadyEncodeResult wady;

@@ -11,7 +11,9 @@
 // before.
 //
 // SRC_DIR/game.toml is the game configuration with a [build] table
-// (tools/authoring/project.h). Errors and warnings go to stderr in the
+// (tools/authoring/project.h); a quor.toml beside it (a translated game's
+// language file) is shipped too, and in the Western text mode makes the
+// scripts Unicode scripts. Errors and warnings go to stderr in the
 // compiler's form, a summary to stdout; the exit status is 1 after any error.
 #include <CLI/CLI.hpp>
 
@@ -107,7 +109,7 @@ pid_t start_engine(const std::string& game_dir, const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Builds a game folder from a source folder (game.toml, scripts, pictures, music, sounds)"};
+  CLI::App app{"Builds a game folder from a source folder (game.toml, quor.toml, scripts, pictures, music, sounds)"};
   std::string source_dir, game_dir;
   std::vector<std::string> assets;
   bool check = false, watch = false, run = false;
