@@ -25,7 +25,6 @@ struct Reader {
   bool shared = false;       // the current view is ":VIEW_0"
   int pages_wanted = 0;      // page blocks still to read for the current view
   ViewRules* view = nullptr;
-  bool utf8 = false;         // the lines come from a Unicode script
 };
 
 void problem(Reader& r, std::string_view line, const char* what) {
