@@ -53,6 +53,9 @@ TEST(ViewerRules, PanArrowsAreReadInTheScriptsEncoding) {
       {"café↑→", true, "CAFé→", kPanUp},  // the first arrow only
       {"tall↑", false, "TALL↑", kPanNone},   // read as Shift_JIS, UTF-8 bytes are part of the name
       {kit::sjis("tall↑"), true, kit::sjis("TALL↑"), kPanNone},
+      {" ↓BG_DOWN ", true, "BG_DOWN", kPanDown},
+      {"BG→→", true, "BG→", kPanRight},
+      {"CAFÉ_b", true, "CAFÉ_B", kPanNone},  // no arrow; ASCII letters upper-cased
   };
   for (const Case& c : cases) {
     const ViewerPicture picture = read_picture_name(c.field, c.utf8);
@@ -168,29 +171,9 @@ TEST(ViewerRules, AViewCutShortKeepsThePagesItHas) {
   EXPECT_EQ(rules.problems.size(), 1u) << ::testing::PrintToString(rules.problems);
 }
 
-// A Western game's "_view" is a Unicode script: its arrows are UTF-8, and a
-// Shift_JIS lead byte inside a UTF-8 name must not swallow the letter after it.
-TEST(ViewerRules, PanArrowsAreReadInTheScriptsOwnEncoding) {
-  const struct {
-    std::string field;
-    bool utf8;
-    std::string name;
-    int arrow;
-  } cases[] = {
-      {kit::sjis("BG_TALL↑"), false, "BG_TALL", kPanUp},
-      {"BG_TALL↑", true, "BG_TALL", kPanUp},
-      {"bg_wide←", true, "BG_WIDE", kPanLeft},
-      {" ↓BG_DOWN ", true, "BG_DOWN", kPanDown},
-      {"BG→→", true, "BG→", kPanRight},           // the first arrow only
-      {"CAFÉ_b", true, "CAFÉ_B", kPanNone},        // no arrow; ASCII letters upper-cased
-      {"BG_TALL↑", false, "BG_TALL↑", kPanNone},  // UTF-8 read as Shift_JIS: no arrow found
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.field);
-    const ViewerPicture picture = read_picture_name(c.field, c.utf8);
-    EXPECT_EQ(picture.name, c.name);
-    EXPECT_EQ(picture.arrow, c.arrow);
-  }
+// A Western game's "_view" is a Unicode script: the gallery's pictures
+// lose their UTF-8 arrows and pan by them.
+TEST(ViewerRules, AUnicodeScriptsGalleryPansByItsArrows) {
   const ViewerRules rules = read_viewer_rules(
       {":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:0", "SET:1", "1:0,0", "}", "{", "1:BG_A↑,BG_B", "}"}, true);
   ASSERT_EQ(rules.gallery, (std::vector<std::string>{"BG_A", "BG_B"}));
