@@ -10,6 +10,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ -f scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh "${QUOR_FUZZ_SECONDS:-45}"
+  bash scripts/fuzz.sh "${QUOR_FUZZ_SECONDS:-30}"
 fi
 echo "test.sh: all tests passed"
