@@ -19,6 +19,7 @@
 #include "kit/kit_internal.h"
 #include "kit/sjis.h"
 #include "real_window/screen_grab.h"
+#include "real_window/window_rig.h"
 
 namespace quor {
 namespace {
@@ -27,24 +28,9 @@ constexpr int kGameWidth = 640, kGameHeight = 480;
 constexpr std::uint32_t kGameColour = 0x3080C0, kLineColour = 0xE0E020;
 constexpr int kSettleRounds = 150;
 
-struct DenseWindow {
-  kit::Kit kit;
-  Engine e{kit};
-  SDL_Window* window = nullptr;
-
-  bool start() {
-    kit.platform = kit::make_sdl_platform();
-    e.state.screen_width = e.state.display_width = kGameWidth;
-    e.state.screen_height = e.state.display_height = kGameHeight;
-    kit::desktop_size(kit, e.state.desktop_width, e.state.desktop_height);
-    e.state.game_title = kit::sjis("密度");
-    setup_window(e);
-    if (kit::init(kit) != 0) return false;
-    build_window_menu(e, true);
-    window = SDL_GetKeyboardFocus();
-    for (Uint32 id = 1; window == nullptr && id < 100; ++id) window = SDL_GetWindowFromID(id);
-    return window != nullptr;
-  }
+struct DenseWindow : test::WindowRig {
+  DenseWindow() { title = kit::sjis("密度"); }
+  bool start() { return WindowRig::start(kGameWidth, kGameHeight); }
 
   // The game's colour over the screen, and surface column 1 in another.
   void draw_game() {
@@ -64,17 +50,6 @@ struct DenseWindow {
       if (done()) return true;
     }
     return false;
-  }
-
-  bool sized(int width, int height) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return w == width && h == height;
-  }
-  kit::WindowLayout layout() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return kit::layout_window(kit, w, h);
   }
 };
 
@@ -161,7 +136,9 @@ TEST_F(RealDensity, HighDpiWindowIsTwiceTheGameAndThePointerStaysExact) {
     int x = 0, y = 0;
     ASSERT_TRUE(surface_point_at(w, p.window_x, p.window_y, x, y)) << p.window_x << "," << p.window_y;
     EXPECT_EQ(x, p.x) << "window " << p.window_x << "," << p.window_y;
-    if (p.y >= 0) EXPECT_EQ(y, p.y) << "window " << p.window_x << "," << p.window_y;
+    if (p.y >= 0) {
+      EXPECT_EQ(y, p.y) << "window " << p.window_x << "," << p.window_y;
+    }
   }
 }
 

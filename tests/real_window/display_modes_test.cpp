@@ -32,6 +32,7 @@
 #include "kit/movie_writer.h"
 #include "kit/sjis.h"
 #include "real_window/screen_grab.h"
+#include "real_window/window_rig.h"
 #include "graphics/objects.h"
 #include "screens/panel.h"
 
@@ -46,26 +47,9 @@ constexpr int kSettleRounds = 150;
 // Linear filtering blends the picture's edge into the black around it.
 constexpr int kEdgeSlack = 2;
 
-struct RealWindow {
-  kit::Kit kit;
-  Engine e{kit};
-  std::string title = kit::sjis("表示モード");  // the game's title, as start-up leaves it
-  SDL_Window* window = nullptr;
-
-  // Start-up as the engine does it: the window set-up, the kit, the menu.
-  bool start() {
-    kit.platform = kit::make_sdl_platform();
-    e.state.screen_width = e.state.display_width = kGameWidth;
-    e.state.screen_height = e.state.display_height = kGameHeight;
-    kit::desktop_size(kit, e.state.desktop_width, e.state.desktop_height);
-    e.state.game_title = title;
-    setup_window(e);
-    if (kit::init(kit) != 0) return false;
-    build_window_menu(e, true);
-    window = SDL_GetKeyboardFocus();
-    for (Uint32 id = 1; window == nullptr && id < 100; ++id) window = SDL_GetWindowFromID(id);
-    return window != nullptr;
-  }
+struct RealWindow : test::WindowRig {
+  RealWindow() { title = kit::sjis("表示モード"); }
+  bool start() { return WindowRig::start(kGameWidth, kGameHeight); }
 
   // The game screen drawn where the engine keeps it in the graphics mode,
   // black around it, as the composer leaves it.
@@ -92,16 +76,6 @@ struct RealWindow {
   }
 
   Uint32 flags() const { return SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS); }
-  bool sized(int width, int height) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return w == width && h == height;
-  }
-  kit::WindowLayout layout() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return kit::layout_window(kit, w, h);
-  }
   int mode() { return setting(e.vars, kSettingWindowMode); }
 };
 
