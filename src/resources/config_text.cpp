@@ -6,6 +6,7 @@
 
 #include "kit/bytes.h"
 #include "kit/sjis.h"
+#include "resources/toml_integer.h"
 
 namespace quor {
 namespace {
@@ -160,7 +161,7 @@ bool write_text(Raw& raw, int offset, int size, std::string_view utf8, std::stri
 
 bool write_number(Raw& raw, int offset, Kind kind, const toml::node* node, std::string& error,
                   const std::string& where) {
-  auto value = node ? node->value<std::int64_t>() : std::nullopt;
+  auto value = toml_integer(node);
   if (!value) {
     error = where + ": expected an integer";
     return false;

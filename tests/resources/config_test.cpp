@@ -106,5 +106,20 @@ TEST(ConfigText, BuildErrorsNameTheField) {
   EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
+// A whole float is the integer it names; any other float is refused, a
+// huge one too (casting 40E95 to an integer was undefined behaviour).
+TEST(ConfigText, ANumberFieldTakesIntegersAndWholeFloatsOnly) {
+  Raw as_integer{}, as_float{};
+  std::string error;
+  ASSERT_TRUE(build_config_from_text("base_text_size = 18\n", as_integer, error)) << error;
+  ASSERT_TRUE(build_config_from_text("base_text_size = 18.0\n", as_float, error)) << error;
+  EXPECT_EQ(as_integer, as_float);
+  for (const char* value : {"40E95", "-40E95", "18.5", "nan", "inf", "-inf", "\"18\"", "true"}) {
+    Raw out{};
+    EXPECT_FALSE(build_config_from_text(std::string("base_text_size = ") + value + "\n", out, error)) << value;
+    EXPECT_NE(error.find("base_text_size"), std::string::npos) << value << ": " << error;
+  }
+}
+
 }  // namespace
 }  // namespace quor

@@ -340,6 +340,7 @@ TEST(BuildTool, BuildSettingsOfTheWrongKindAreRefusedByName) {
       {"voices = [\"a\", \"b\", \"c\", \"d\"]", "[build] voices: expected a list of up to 3 folder names"},
       {"pictures = \"../elsewhere\"", "[build] pictures: expected a folder name inside the source folder"},
       {"picture_volume_mb = -1", "[build] picture_volume_mb: expected 0 (one volume) to 4095"},
+      {"picture_volume_mb = 40E95", "[build] picture_volume_mb: expected 0 (one volume) to 4095"},
       {"movie = \"movies\"", "[build] movie: not a build setting"},
   };
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "resources/config_guide.h"
 #include "resources/config_text.h"
 #include "resources/text_language.h"
+#include "resources/toml_integer.h"
 
 namespace fs = std::filesystem;
 
@@ -126,7 +127,7 @@ bool read_build_settings(std::string_view toml_text, BuildSettings& out, std::st
     out.utf8 = *text == "utf8";
   }
   if (const toml::node* volume = build->get("picture_volume_mb")) {
-    auto mb = volume->value<std::int64_t>();
+    auto mb = toml_integer(volume);
     if (!mb || *mb < 0 || *mb > 4095) {
       error = "[build] picture_volume_mb: expected 0 (one volume) to 4095";
       return false;
