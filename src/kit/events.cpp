@@ -20,10 +20,7 @@ void erase_last_character(std::string& text, bool utf8) {
   std::size_t last = 0;
   for (std::size_t i = 0; i < text.size();) {
     last = i;
-    int length = 1;
-    if (utf8) utf8_at(text, i, length);
-    else length = sjis_char_length(text, i);
-    i += static_cast<std::size_t>(length);
+    i += static_cast<std::size_t>(char_length(text, i, utf8));
   }
   if (!text.empty()) text.resize(last);
 }

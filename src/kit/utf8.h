@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/sjis.h"
+
 namespace quor::kit {
 
 inline constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
@@ -68,6 +70,15 @@ inline std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
     end = i;
   }
   return text.substr(0, end);
+}
+
+// Byte length (at least 1) of the character at `text[i]`, in the text's own
+// encoding: a Unicode game's text is UTF-8, every other text Shift_JIS.
+inline int char_length(std::string_view text, std::size_t i, bool utf8) {
+  if (!utf8) return sjis_char_length(text, i);
+  int length = 1;
+  utf8_at(text, i, length);
+  return length;
 }
 
 // ASCII letters upper-cased: the case rule of names in UTF-8 text (no byte

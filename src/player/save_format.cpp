@@ -180,9 +180,7 @@ std::string make_summary(const kit::LocalTime& t, std::string_view title, bool u
   // 20th, counting from 1) moves to the second line whole.
   std::size_t cut = 0;
   while (cut < kSummaryWrap) {
-    int utf8_length = 1;
-    if (utf8) kit::utf8_at(title, cut, utf8_length);
-    const auto length = static_cast<std::size_t>(utf8 ? utf8_length : kit::sjis_char_length(title, cut));
+    const auto length = static_cast<std::size_t>(kit::char_length(title, cut, utf8));
     if (cut + length > kSummaryWrap) break;
     cut += length;
   }

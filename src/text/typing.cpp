@@ -149,10 +149,7 @@ bool run_text_command(Engine& e, std::string_view command) {
 std::size_t command_end(std::string_view line, std::size_t open, bool utf8) {
   for (std::size_t j = open + 1; j < line.size();) {
     if (line[j] == ']') return j;
-    int length = 1;
-    if (utf8) kit::utf8_at(line, j, length);
-    else length = kit::sjis_char_length(line, j);
-    j += static_cast<std::size_t>(length);
+    j += static_cast<std::size_t>(kit::char_length(line, j, utf8));
   }
   return std::string_view::npos;
 }

@@ -275,9 +275,7 @@ ViewerPicture read_picture_name(std::string_view field, bool utf8) {
   ViewerPicture picture;
   std::string name;
   for (std::size_t i = 0; i < field.size();) {
-    int utf8_length = 1;
-    if (utf8) kit::utf8_at(field, i, utf8_length);
-    const std::size_t length = static_cast<std::size_t>(utf8 ? std::max(1, utf8_length) : kit::sjis_char_length(field, i));
+    const auto length = static_cast<std::size_t>(kit::char_length(field, i, utf8));
     const std::string_view character = field.substr(i, std::min(length, field.size() - i));
     int arrow = kPanNone;
     for (int a = 0; a < 4; ++a)
